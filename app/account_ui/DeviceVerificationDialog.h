@@ -5,7 +5,7 @@
 // sign-in the service returns, or with nothing on "取消"; a tap beside it does nothing.
 
 #include "account_ui/AccountCalls.h"
-#include "account_ui/OverlayDialog.h"
+#include "shell/design/OverlayDialog.h"
 
 #include <QTimer>
 

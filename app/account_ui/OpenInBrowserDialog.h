@@ -3,7 +3,7 @@
 // the question "是否要在浏览器中打开 <title>？", and "取消" / "打开". Only http and https
 // addresses are ever handed to the browser.
 
-#include "account_ui/OverlayDialog.h"
+#include "shell/design/OverlayDialog.h"
 
 class QPushButton;
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "shell/app/DialogAwait.h"
 #include "shell/design/AppTypography.h"
+#include "shell/design/ConfirmDialog.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
@@ -38,47 +39,10 @@ namespace tamsora {
 
 namespace {
 
-// A modal question with a text button that closes with false and a filled one that closes
-// with true; dismissing it counts as false.
-QDialog* choiceDialog(QWidget* parent, const QString& title, const QString& text, const QString& no,
-                      const QString& yes, bool danger)
-{
-    auto* dialog = new QDialog(parent ? parent->window() : nullptr);
-    dialog->setWindowTitle(title);
-    dialog->setModal(true);
-    dialog->setMaximumWidth(400);
-    auto* column = new QVBoxLayout(dialog);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    column->addWidget(new TextLabel(title, AppTypography::titleMedium));
-    auto* body = new TextLabel(text, AppTypography::bodyMedium);
-    body->setWordWrap(true);
-    column->addWidget(body);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* first = new QPushButton(no);
-    styleTextButton(first);
-    auto* second = new QPushButton(yes);
-    if (danger)
-        styleDangerButton(second);
-    else
-        stylePrimaryButton(second);
-    row->addWidget(first);
-    row->addSpacing(8);
-    row->addWidget(second);
-    column->addLayout(row);
-    QObject::connect(first, &QPushButton::clicked, dialog, &QDialog::reject);
-    QObject::connect(second, &QPushButton::clicked, dialog, &QDialog::accept);
-    return dialog;
-}
-
+// The gate's questions: dismissing one counts as no.
 QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, QString yes, bool danger)
 {
-    QPointer<QDialog> dialog = choiceDialog(parent, title, text, no, yes, danger);
-    const int result = co_await openAndAwait(dialog.data());
-    if (dialog)
-        dialog->deleteLater();
-    co_return result == QDialog::Accepted;
+    co_return co_await askConfirm(parent, ConfirmOptions{title, text, no, yes, danger});
 }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }

@@ -1,4 +1,4 @@
-#include "account_ui/OverlayDialog.h"
+#include "shell/design/OverlayDialog.h"
 
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/UiKit.h"

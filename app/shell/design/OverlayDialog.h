@@ -1,5 +1,5 @@
 #pragma once
-// The dialogs of the account screens, drawn inside the window they belong to: a scrim over
+// The dialogs drawn inside the window they belong to: a scrim over
 // the whole window and a rounded card centred on it (at most a given width, 40 px from the
 // window's sides and 24 px from its top and bottom). Input stays in the dialog while it is
 // open: the scrim takes the pointer and the focus chain stays within the card. A tap on the
