@@ -1,5 +1,9 @@
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include "vault_ui/detail/ItemDetailPage.h"
+#include "vault_ui/forms/AddItemPage.h"
+#include "vault_ui/forms/EditItemPage.h"
+
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/state/SignOut.h"
@@ -106,30 +110,15 @@ QWidget* buildWorkspacePanel(const WorkspaceState& state, std::function<void()> 
     const std::optional<PanelRoute> shown = state.shownPanel();
     if (!shown)
         return nullptr;
-    // The item pages come in their own screens; until then each panel is its frame alone.
-    QString title;
-    QString name;
     switch (*shown) {
     case PanelRoute::add:
-        title = QStringLiteral("添加项目");
-        name = QStringLiteral("AddItemPage");
-        break;
+        return new AddItemPage(state.addItemType.value_or(QString()), std::move(close));
     case PanelRoute::edit:
-        title = QStringLiteral("编辑项目");
-        name = QStringLiteral("EditItemPage");
-        break;
+        return new EditItemPage(*state.editItemId, std::move(close));
     case PanelRoute::detail:
-        title = QStringLiteral("项目详情");
-        name = QStringLiteral("ItemDetailPage");
-        break;
+        return new ItemDetailPage(*state.detailItemId, std::move(close));
     }
-    PageFrameOptions options;
-    options.title = title;
-    options.backAction = std::move(close);
-    options.constrainWidth = false;
-    auto* frame = new PageFrame(new QWidget, options);
-    frame->setObjectName(name);
-    return frame;
+    return nullptr;
 }
 
 VaultWorkspace::VaultWorkspace(AppContext* context, QWidget* parent)
