@@ -1,12 +1,19 @@
 // The application library: the host programs link it and call its entry.
 #include "account_ui/AccountRoutes.h"
+#include "shell/app/Routes.h"
 #include "vault_ui/gate/VaultGateRoute.h"
 
 namespace tamsora {
 namespace {
-// The screens above the shell take their routes when the library loads, before the first
-// screen is built.
-[[maybe_unused]] const bool screensRegistered = (registerAccountRoutes(), registerVaultGateRoute(), true);
+void registerScreens()
+{
+    registerAccountRoutes();
+    registerVaultGateRoute();
+}
+// The screens above the shell take their routes before the first screen is built. The
+// registration itself waits until then: the route names are globals of other libraries,
+// which need not have their values yet while this library loads.
+[[maybe_unused]] const bool screensRegistered = (addScreenRegistrar(&registerScreens), true);
 }  // namespace
 
 int applicationLibraryVersion() { return 1; }

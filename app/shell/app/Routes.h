@@ -34,6 +34,14 @@ ScreenBuilder routeBuilder(const QString& name);
 // application library does this once, before the first screen is built).
 void registerRouteBuilder(const QString& name, ScreenBuilder build);
 
+// A function that registers screens, kept until the first route or workspace is looked up
+// and run then, once. It may be added during static initialisation: it then runs only after
+// every global (such as the route names above) has its value, whatever the order in which
+// the libraries' globals were initialised.
+void addScreenRegistrar(void (*registrar)());
+// Runs the registrars not run yet (routeBuilder and buildWorkspaceScreen call it first).
+void runScreenRegistrars();
+
 // The screen of an open vault, which a successful unlock (and a re-login after a lost
 // session) puts on top. It is not a named route.
 QWidget* buildWorkspaceScreen();
