@@ -8,6 +8,7 @@
 #include <openssl/rand.h>
 
 #include <atomic>
+#include <cstdint>
 #include <utility>
 
 namespace tamsora {
@@ -44,6 +45,24 @@ QByteArray secureRandomBytes(int count)
         throw CryptoError(QStringLiteral("安全随机数生成器不可用"));
     }
     return bytes;
+}
+
+int secureUniform(int n)
+{
+    if (n < 1)
+        throw CryptoError(QStringLiteral("随机数范围无效"));
+    constexpr std::uint64_t range = std::uint64_t{1} << 32;
+    const std::uint64_t bound = static_cast<std::uint64_t>(n);
+    // The values below `limit` fall into each residue class equally often.
+    const std::uint64_t limit = range - range % bound;
+    for (;;) {
+        const QByteArray bytes = secureRandomBytes(4);
+        std::uint64_t value = 0;
+        for (const char byte : bytes)
+            value = (value << 8) | static_cast<unsigned char>(byte);
+        if (value < limit)
+            return static_cast<int>(value % bound);
+    }
 }
 
 ScopedRandomSourceForTesting::ScopedRandomSourceForTesting(RandomSource source)

@@ -12,6 +12,11 @@ namespace tamsora {
 // OpenSSL's process-wide DRBG). Raises CryptoError when the generator fails or count < 0.
 QByteArray secureRandomBytes(int count);
 
+// A uniform integer in [0, n) from the same generator. Draws 32-bit values and rejects those
+// at or above the largest multiple of n, so no value is more likely than another (a plain
+// modulo would favour the small ones). Raises CryptoError when n < 1 or the generator fails.
+int secureUniform(int n);
+
 using RandomSource = std::function<QByteArray(int count)>;
 
 // Replaces the generator while it lives, for known-answer tests only: every draw goes to
