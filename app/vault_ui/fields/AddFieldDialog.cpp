@@ -1,7 +1,164 @@
 #include "vault_ui/fields/AddFieldDialog.h"
 
+#include "core/catalog/FieldTypeCatalog.h"
+#include "shell/design/AppTypography.h"
+#include "shell/design/CurrentTheme.h"
+#include "shell/design/ClickableSurface.h"
+#include "shell/design/IconView.h"
+#include "shell/design/TextLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 namespace tamsora {
 
-void showAddFieldDialog(QWidget*, FieldTypeChosen) {}
+namespace {
+
+constexpr int kPadding = 24;
+constexpr int kTitleHeight = 48;
+constexpr int kTitleGap = 12;
+
+// The hint icon in the primary colour on a small primarySubtle box.
+class HintIconBox final : public QWidget {
+public:
+    HintIconBox(char32_t icon, QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(40, 40);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new IconView(icon, 22, &AppPalette::primary, this), 0, Qt::AlignCenter);
+        ClickableSurface::passThrough(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteOf(this).primarySubtle);
+        painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+// One entry: a card on the elevated background with a 1 px outline, one tap target.
+class FieldTypeCard final : public ClickableSurface {
+public:
+    using ClickableSurface::ClickableSurface;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ClickableSurface::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(paletteOf(this).border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+// The list takes what is left of the dialog's 600 pixels; a lower window squeezes it.
+class FieldTypeList final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        return QSize(AddFieldDialog::kMaxWidth - 2 * kPadding,
+                     AddFieldDialog::kMaxHeight - 2 * kPadding - kTitleHeight - kTitleGap);
+    }
+    QSize minimumSizeHint() const override { return QSize(120, 80); }
+};
+
+}  // namespace
+
+AddFieldDialog::AddFieldDialog(QWidget* context, FieldTypeChosen onSelected)
+    : OverlayDialog(context, kMaxWidth, true), onSelected_(std::move(onSelected))
+{
+    setObjectName(QStringLiteral("addFieldDialog"));
+    setWindowTitle(QStringLiteral("添加字段"));
+    setCardRadius(20);
+    setCardPadding(QMargins(kPadding, kPadding - 8, kPadding - 8, kPadding));
+    QVBoxLayout* column = contentLayout();
+
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(0, 0, 0, 0);
+    auto* titleText = new TextLabel(QStringLiteral("添加字段"), AppTypography::titleSmall.withWeight(700),
+                                    ColorRef(&AppPalette::textPrimary));
+    title->addWidget(titleText, 1, Qt::AlignVCenter);
+    close_ = new IconButton(0xE16A, QStringLiteral("关闭"), &AppPalette::textSecondary);
+    close_->setObjectName(QStringLiteral("addFieldClose"));
+    connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
+    title->addWidget(close_, 0, Qt::AlignVCenter);
+    column->addLayout(title);
+    column->addSpacing(kTitleGap - 8);
+
+    auto* scroll = new FieldTypeList;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("fieldTypeCards"));
+    list->setStyleSheet(QStringLiteral("#fieldTypeCards { background: transparent; }"));
+    auto* cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 8, 0);
+    cards->setSpacing(8);
+    for (const FieldTypeEntry& entry : FieldTypeCatalog::entries()) {
+        const FieldTypeHint hint = FieldTypeHints::hint(entry.code);
+        auto* card = new FieldTypeCard(list);
+        card->setRadius(12);
+        card->setFill(&AppPalette::backgroundElevated, &AppPalette::backgroundElevated);
+        card->setAccessibleName(entry.label);
+        card->setObjectName(QStringLiteral("fieldTypeCard_") + entry.code);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(12);
+        row->addWidget(new HintIconBox(hint.icon, card), 0, Qt::AlignVCenter);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* name = new TextLabel(entry.label, AppTypography::labelLarge, ColorRef(&AppPalette::textPrimary), card);
+        name->setObjectName(QStringLiteral("fieldTypeLabel"));
+        auto* line = new TextLabel(hint.text, AppTypography::bodySmall, ColorRef(&AppPalette::textSecondary), card);
+        line->setObjectName(QStringLiteral("fieldTypeHint"));
+        for (TextLabel* text : {name, line}) {
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            ClickableSurface::passThrough(text);
+            texts->addWidget(text);
+        }
+        row->addLayout(texts, 1);
+        const QString code = entry.code;
+        const QString label = entry.label;
+        connect(card, &QAbstractButton::clicked, this, [this, code, label] { choose(code, label); });
+        cards->addWidget(card);
+        cards_.append(card);
+        codes_.append(code);
+    }
+    cards->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+}
+
+void AddFieldDialog::choose(const QString& code, const QString& label)
+{
+    // The form may rebuild (and replace this dialog's context) inside the call.
+    QPointer<AddFieldDialog> self(this);
+    const FieldTypeChosen onSelected = onSelected_;
+    if (onSelected)
+        onSelected(code, label);
+    if (self)
+        self->accept();
+}
+
+void showAddFieldDialog(QWidget* context, FieldTypeChosen onSelected)
+{
+    auto* dialog = new AddFieldDialog(context, std::move(onSelected));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
 
 }  // namespace tamsora
