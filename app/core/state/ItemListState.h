@@ -23,6 +23,7 @@
 // none, false or no change.
 
 #include "api/ApiClient.h"
+#include "api/records/PasswordItemLogOut.h"
 #include "core/items/ItemRecord.h"
 #include "core/state/ItemListViews.h"
 
@@ -41,6 +42,7 @@
 namespace tamsora {
 
 class SecureStore;
+class VaultKeyService;
 
 // The secure-store keys of the two caches of a vault.
 QString dataCacheKey(qint64 vaultId);
@@ -55,6 +57,18 @@ std::string dataCacheText(const QList<ItemRecord>& items, const QList<TagRecord>
 // The items from index `from` up to `to` (or the end) of "allItems".
 QList<ItemRecord> itemsFromDataCache(const nlohmann::ordered_json& cache, size_t from = 0, size_t to = SIZE_MAX);
 QList<TagRecord> tagsFromDataCache(const nlohmann::ordered_json& cache);
+
+// The item change log. Order of entries: the larger created_at first.
+bool newestLogFirst(const PasswordItemLogOut& a, const PasswordItemLogOut& b);
+// A copy of the entry carrying these old and new values.
+PasswordItemLogOut setLogEntryValues(const PasswordItemLogOut& entry, const QString& oldValue,
+                                     const QString& newValue);
+// The entries as shown: values of sealed entries opened with `key` (none: left as they
+// came), an entry whose sealed values do not open left out ("解密字段值失败: " logged), an
+// entry whose old and new values are equal left out, the rest newest first. The values are
+// taken as they are (absent as ""). Never raises.
+QCoro::Task<QList<PasswordItemLogOut>> openLogEntryValues(QList<PasswordItemLogOut> entries,
+                                                         std::shared_ptr<VaultKeyService> key);
 
 class ItemListState : public QObject {
     Q_OBJECT
@@ -89,6 +103,13 @@ public:
     // Sends the whole item again and replaces it with what the service reads back (or
     // refreshes silently). False when the service refused it, or when a field never opened.
     QCoro::Task<bool> updateItem(qint64 itemId, ItemRecord item, QList<FieldRecord> fields, QList<TagRecord> tags);
+
+    // The change log of one item with every value taken out of the service's envelope
+    // (absent values as ""), in the order it came. Empty when the call failed or the reply
+    // held no list ("获取密码项目日志失败: " logged); the reply's code is not judged.
+    QCoro::Task<QList<PasswordItemLogOut>> fetchItemHistory(qint64 itemId);
+    // fetchItemHistory as shown: see openLogEntryValues, with the open vault's key.
+    QCoro::Task<QList<PasswordItemLogOut>> fetchDecryptedHistory(qint64 itemId);
 
     // Puts the item in place of the first held one with the same id; nothing when none has it.
     void replaceItem(ItemRecord item);
