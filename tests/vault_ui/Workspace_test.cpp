@@ -24,10 +24,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +462,127 @@ TEST_F(WorkspaceTest, TheFilterBarHidesWhileScrollingDownAndReturnsOnTheWayUp)
     EXPECT_FALSE(page()->isFilterBarVisible());
     bar->setValue(40);  // any offset below the threshold shows it
     EXPECT_TRUE(page()->isFilterBarVisible());
+}
+
+// Mouse-wheel notches over `target` (upwards when `notches` is positive). Made-up wheel
+// events are not passed on to the parents, so tests send them to the list's viewport,
+// where the rows pass real ones.
+void turnWheel(QWidget* target, int notches)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// A press on `target`, a move `down` pixels lower with the button held, and the release.
+void dragDown(QWidget* target, int down)
+{
+    const QPointF from(target->width() / 2.0, target->height() / 2.0);
+    const QPointF to = from + QPointF(0, down);
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPointF at = from + QPointF(0, down * step / 4.0);
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Without an open vault a refresh empties the list, which shows that a pull ran one.
+TEST_F(WorkspaceTest, PullingDownAtTheListsTopRefreshesTheItems)
+{
+    open(1500);
+    ASSERT_EQ(page()->rows().size(), 3);
+    QWidget* row = page()->rows()[1]->surface();
+    QWidget* list = page()->listArea()->viewport();
+    QWidget* indicator = page()->refreshIndicator();
+
+    // Downwards at the top scrolls nothing and pulls nothing.
+    turnWheel(list, -1);
+    EXPECT_EQ(page()->pullDistance(), 0);
+    EXPECT_FALSE(indicator->isVisible());
+
+    // One notch upwards shows the indicator coming in; short of the distance it springs back.
+    turnWheel(list, 1);
+    EXPECT_GT(page()->pullDistance(), 0);
+    EXPECT_LT(page()->pullDistance(), ItemListPage::kPullToRefreshDistance);
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_LT(indicator->geometry().bottom(), ItemListPage::kRefreshDisplacement + indicator->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->pullDistance() == 0; }));
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_EQ(page()->rows().size(), 3);
+
+    // A short drag neither refreshes nor counts as a tap on the row it started on.
+    dragDown(row, ItemListPage::kPullToRefreshDistance / 2);
+    QTest::qWait(ItemListPage::kOpenDetailDelayMs + 50);
+    EXPECT_FALSE(workspace->state().panelRoute);
+    EXPECT_FALSE(page()->highlightedItemId());
+    EXPECT_EQ(page()->pullDistance(), 0);
+    EXPECT_EQ(page()->rows().size(), 3);
+
+    // Two quick notches reach the distance: the refresh runs.
+    turnWheel(list, 1);
+    turnWheel(list, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->rows().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_EQ(page()->pullDistance(), 0);
+}
+
+TEST_F(WorkspaceTest, ADragFarEnoughRefreshesAndAWheelAwayFromTheTopOnlyScrolls)
+{
+    for (int i = 10; i < 60; ++i)
+        items->addItem(item(i, QStringLiteral("项目") + QString::number(i), QStringLiteral("LOGIN"), i));
+    open(1500);
+    QScrollBar* bar = page()->listArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 200; }));
+
+    bar->setValue(200);
+    turnWheel(page()->listArea()->viewport(), 3);
+    EXPECT_EQ(page()->pullDistance(), 0);
+    EXPECT_LT(bar->value(), 200);
+    EXPECT_EQ(page()->rows().size(), 53);
+
+    bar->setValue(0);
+    dragDown(page()->rows()[0]->surface(), ItemListPage::kPullToRefreshDistance + 40);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->rows().isEmpty(); }));
+    QTest::qWait(ItemListPage::kOpenDetailDelayMs + 50);
+    EXPECT_FALSE(workspace->state().panelRoute);
+}
+
+TEST_F(WorkspaceTest, ATapBesideTheSearchFieldLeavesTheFocusInIt)
+{
+    open(1500);
+    workspace->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(workspace.get()));
+    QLineEdit* search = page()->searchField();
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+
+    // The sort button takes the focus on its press; the field has it back at once.
+    QTest::mousePress(page()->sortButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search->hasFocus(); }));
+    QTest::mouseRelease(page()->sortButton(), Qt::LeftButton);
+    if (auto* menu = page()->findChild<QMenu*>(QStringLiteral("sortMenu")))
+        menu->close();
+
+    // A row tap too: the detail opens and typing still goes to the search.
+    QTest::mouseClick(page()->rows()[0]->surface(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->state().detailItemId == 1; }));
+    EXPECT_TRUE(search->hasFocus());
+
+    // Another text input takes the focus as usual.
+    auto* other = new QLineEdit(workspace.get());
+    other->show();
+    QTest::mouseClick(other, Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_FALSE(search->hasFocus());
 }
 
 TEST(SidebarTexts, CountTextsAndShownTags)

@@ -45,4 +45,36 @@ QCoro::Task<bool> signOut(AppContext* context)
     co_return true;
 }
 
+QCoro::Task<void> logOutAndWait(AppContext* context)
+{
+    lockVault(context);
+    if (context && context->userState) {
+        QCoro::Task<void> clearing = context->userState->clearUserSession();
+        co_await std::move(clearing);
+    } else {
+        logError(QStringLiteral("退出登录失败: 找不到用户状态"));
+    }
+    if (context && context->vaultListState) {
+        QCoro::Task<void> forgetting = context->vaultListState->forgetAccountVaults();
+        co_await std::move(forgetting);
+    } else {
+        QCoro::Task<void> forgetting = forgetStoredVaults();
+        co_await std::move(forgetting);
+    }
+}
+
+QCoro::Task<void> signOutFromSettings(AppContext* context, std::function<bool()> stillShown)
+{
+    QCoro::Task<bool> signingOut = signOut(context);
+    co_await std::move(signingOut);
+    if (stillShown && !stillShown())
+        co_return;
+    if (const auto navigator = appNavigatorKey().navigator()) {
+        if (const auto failure = navigator->navigateAndClear(kLoginRoute))
+            logError(QStringLiteral("返回登录页面失败: ") + *failure);
+    } else {
+        logError(QStringLiteral("返回登录页面失败: 没有可用的导航"));
+    }
+}
+
 }  // namespace tamsora

@@ -8,6 +8,7 @@
 #include "core/state/VaultListState.h"
 #include "platform/Log.h"
 #include "shell/app/DialogAwait.h"
+#include "shell/app/Navigator.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/CurrentTheme.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace tamsora {
 
@@ -569,11 +571,26 @@ QCoro::Task<void> VaultGateScreen::confirmAndLogOut()
                                         QStringLiteral("取消"), QStringLiteral("退出登录"), true);
     if (!self || !confirmed)
         co_return;
-    co_await signOut(context_);
-    if (!self)
-        co_return;
-    if (const auto navigator = appNavigatorKey().navigator())
-        navigator->navigateAndClear(kLoginRoute);
+    try {
+        QCoro::Task<void> loggingOut = logOutAndWait(context_);
+        co_await std::move(loggingOut);
+        if (!self)
+            co_return;
+        showToast(this, QStringLiteral("已退出登录"), ToastType::success);
+        // The sign-in page takes the gate's place; routes below the gate stay.
+        std::optional<QString> failure;
+        if (const std::shared_ptr<RouteNavigator> shell = shellNavigator())
+            failure = shell->replaceNamed(kLoginRouteName);
+        else if (const auto navigator = appNavigatorKey().navigator())
+            failure = navigator->navigateAndClear(kLoginRoute);
+        else
+            failure = QStringLiteral("没有可用的导航");
+        if (failure)
+            throw std::runtime_error(failure->toStdString());
+    } catch (const std::exception& e) {
+        if (self)
+            showToast(this, QStringLiteral("退出登录失败: ") + errorText(e), ToastType::error);
+    }
 }
 
 }  // namespace tamsora

@@ -17,19 +17,30 @@
 #include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <exception>
 
 namespace tamsora {
@@ -85,7 +96,90 @@ protected:
     }
 };
 
+// Widgets that keep the keyboard focus when tapped, instead of handing it back to the search.
+bool isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+bool liesInDialog(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QDialog*>(w))
+            return true;
+    return false;
+}
+
+constexpr int kRefreshIndicatorSize = 40;
+constexpr double kRefreshStrokeWidth = 2.5;
+
 }  // namespace
+
+// The round pull-to-refresh mark: while pulling, an arc that grows with the pull; while
+// refreshing, a turning arc.
+class PullRefreshIndicator final : public QWidget {
+public:
+    explicit PullRefreshIndicator(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pullRefreshIndicator"));
+        setFixedSize(kRefreshIndicatorSize, kRefreshIndicatorSize);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        spin_ = new QVariantAnimation(this);
+        spin_->setStartValue(0.0);
+        spin_->setEndValue(360.0);
+        spin_->setDuration(1000);
+        spin_->setLoopCount(-1);
+        connect(spin_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        hide();
+    }
+
+    void setProgress(double progress)
+    {
+        progress_ = std::clamp(progress, 0.0, 1.0);
+        update();
+    }
+
+    void setRefreshing(bool refreshing)
+    {
+        refreshing_ = refreshing;
+        if (refreshing)
+            spin_->start();
+        else
+            spin_->stop();
+        update();
+    }
+    bool isRefreshing() const { return refreshing_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const AppPalette& p = paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(p.border, 1));
+        painter.setBrush(p.backgroundCard);
+        painter.drawEllipse(disc);
+        const QRectF ring = disc.adjusted(10, 10, -10, -10);
+        QPen pen(p.primary, kRefreshStrokeWidth);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        if (refreshing_) {
+            const double start = spin_->currentValue().toDouble();
+            painter.drawArc(ring, int(-start * 16), int(270 * 16));
+        } else {
+            painter.setOpacity(0.4 + 0.6 * progress_);
+            painter.drawArc(ring, 90 * 16, int(-progress_ * 300 * 16));
+        }
+    }
+
+private:
+    QVariantAnimation* spin_;
+    double progress_ = 0;
+    bool refreshing_ = false;
+};
 
 ItemListViewTitle itemListViewTitle(int listFilter, std::optional<qint64> tagId, const ItemListState* items)
 {
@@ -141,6 +235,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     header_ = new SectionHeader(title.title, QStringLiteral("0 个项目"), title.icon, headerCard);
     headerCard->setChild(header_);
     headerSlot_ = column;
+    headerCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(headerCard);
     column->addSpacing(12);
 
@@ -165,6 +260,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     clear->setSizes(44, 20);
     searchRow->addWidget(clear);
     searchCard->setChild(searchBox);
+    searchCard->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(searchCard);
     onThemeChange(search_, [this] {
         const AppPalette& p = paletteOf(this);
@@ -287,6 +383,8 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
                                content_);
     emptyText_->setObjectName(QStringLiteral("itemListEmpty"));
     emptyText_->setAlignment(Qt::AlignCenter);
+    // The empty text takes the room the rows would; the cards above keep their own height.
+    emptyText_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     column->addWidget(emptyText_, 1);
     emptyText_->hide();
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemListPage::onItemListScroll);
@@ -309,6 +407,18 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     applyCardShadows(add_, AppShadows::raised);
     connect(add_, &QPushButton::clicked, this, &ItemListPage::openItemTypePicker);
     add_->hide();
+
+    // Pull-to-refresh over the list, and the search field's hold on the focus: both read
+    // presses and wheel turns before the widgets under them do.
+    refreshIndicator_ = new PullRefreshIndicator(this);
+    wheelPullIdle_ = new QTimer(this);
+    wheelPullIdle_->setSingleShot(true);
+    wheelPullIdle_->setInterval(kWheelPullIdleMs);
+    connect(wheelPullIdle_, &QTimer::timeout, this, [this] {
+        if (!refreshing_ && !dragging_)
+            setPull(0);
+    });
+    qApp->installEventFilter(this);
 
     if (items_)
         connect(items_, &ItemListState::changed, this, &ItemListPage::rebuild);
@@ -608,14 +718,187 @@ void ItemListPage::resizeEvent(QResizeEvent* event)
     // A little room above the header, so that its card does not sit on the window's edge.
     content_->layout()->setContentsMargins(compact ? 16 : 24, compact ? 8 : 16, compact ? 16 : 24, 0);
     placeAddButton();
+    placeRefreshIndicator();
     QWidget::resizeEvent(event);
 }
 
 bool ItemListPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == category_ && event->type() == QEvent::Resize)
-        categoryArrow_->move(category_->width() - 22, (category_->height() - 20) / 2);
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (watched == category_)
+            categoryArrow_->move(category_->width() - 22, (category_->height() - 20) / 2);
+        break;
+    case QEvent::FocusOut:
+        if (watched == search_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            keepSearchFocusAfterTap();
+        break;
+    case QEvent::FocusIn:
+        if (watched == search_) {
+            QTimer::singleShot(kSearchRefocusDelayMs, this, [this] {
+                if (isVisible() && search_->hasFocus())
+                    search_->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        break;
+    case QEvent::Wheel:
+        // Delivered to the rows first and passed up; the viewport sees each turn once.
+        if (watched == scroll_->viewport() || watched == emptyText_)
+            return handlePullWheel(static_cast<QWheelEvent*>(event));
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (watched->isWidgetType()) {
+            auto* target = static_cast<QWidget*>(watched);
+            if (isInPullArea(target))
+                return handlePullMouse(target, static_cast<QMouseEvent*>(event));
+        }
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+QWidget* ItemListPage::refreshIndicator() const { return refreshIndicator_; }
+
+bool ItemListPage::isInPullArea(const QWidget* widget) const
+{
+    if (isLoading_ || !isVisible() || !widget)
+        return false;
+    const QWidget* viewport = scroll_->viewport();
+    return widget == emptyText_ || widget == viewport || viewport->isAncestorOf(widget);
+}
+
+bool ItemListPage::listIsAtTop() const
+{
+    const QScrollBar* bar = scroll_->verticalScrollBar();
+    return !scroll_->isVisible() || bar->value() <= bar->minimum();
+}
+
+bool ItemListPage::handlePullWheel(QWheelEvent* event)
+{
+    if (isLoading_ || refreshing_ || !isVisible())
+        return false;
+    // Upwards is positive; a mouse notch (120) pulls as far as a 40-pixel trackpad stroke.
+    const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 3.0;
+    if (pull_ <= 0 && (delta <= 0 || !listIsAtTop()))
+        return false;
+    setPull(std::max(0.0, pull_ + delta));
+    event->accept();
+    if (pull_ >= kPullToRefreshDistance)
+        refreshFromPull();
+    else
+        wheelPullIdle_->start();
+    return true;
+}
+
+bool ItemListPage::handlePullMouse(QWidget* target, QMouseEvent* event)
+{
+    const QPointF at = event->globalPosition();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        dragging_ = false;
+        dragStart_.reset();
+        if (event->button() == Qt::LeftButton && !refreshing_ && listIsAtTop()) {
+            dragStart_ = at;
+            dragTarget_ = target;
+        }
+        return false;
+    case QEvent::MouseMove: {
+        if (!dragStart_ || !(event->buttons() & Qt::LeftButton))
+            return false;
+        const double down = at.y() - dragStart_->y();
+        if (!dragging_) {
+            if (down <= kDragSlop || std::abs(at.x() - dragStart_->x()) > down)
+                return false;
+            // From here on the press is a pull: the row under it is no longer pressed, so
+            // letting go opens nothing.
+            dragging_ = true;
+            if (auto* button = qobject_cast<QAbstractButton*>(dragTarget_.data()))
+                button->setDown(false);
+        }
+        setPull(std::max(0.0, down - kDragSlop));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        dragStart_.reset();
+        if (!dragging_)
+            return false;
+        dragging_ = false;
+        if (auto* button = qobject_cast<QAbstractButton*>(dragTarget_.data()))
+            button->setDown(false);
+        dragTarget_.clear();
+        if (pull_ >= kPullToRefreshDistance)
+            refreshFromPull();
+        else
+            setPull(0);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ItemListPage::setPull(double distance)
+{
+    pull_ = distance;
+    refreshIndicator_->setProgress(pull_ / kPullToRefreshDistance);
+    refreshIndicator_->setVisible(refreshing_ || pull_ > 0);
+    placeRefreshIndicator();
+}
+
+void ItemListPage::placeRefreshIndicator()
+{
+    // Slides in from above the page and settles kRefreshDisplacement below its top.
+    const double progress = refreshing_ ? 1.0 : std::min(1.0, pull_ / kPullToRefreshDistance);
+    const int size = refreshIndicator_->height();
+    const int y = int(-size + progress * (kRefreshDisplacement + size));
+    refreshIndicator_->move((width() - refreshIndicator_->width()) / 2, y);
+    refreshIndicator_->raise();
+}
+
+void ItemListPage::refreshFromPull()
+{
+    wheelPullIdle_->stop();
+    if (refreshing_)
+        return;
+    if (!state()) {
+        setPull(0);
+        return;
+    }
+    refreshing_ = true;
+    refreshIndicator_->setRefreshing(true);
+    setPull(kPullToRefreshDistance);
+    [](QPointer<ItemListPage> self, QPointer<ItemListState> state) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> refresh = state->refreshItems(false);
+            co_await std::move(refresh);
+        } catch (...) {
+            logError(QStringLiteral("刷新项目失败: ") + errorText(std::current_exception()));
+        }
+        if (!self)
+            co_return;
+        self->refreshing_ = false;
+        self->refreshIndicator_->setRefreshing(false);
+        self->setPull(0);
+    }(QPointer<ItemListPage>(this), items_);
+}
+
+void ItemListPage::keepSearchFocusAfterTap()
+{
+    // A tap beside the search field leaves the focus in it: the widget the press gave the
+    // focus to hands it back, unless it is another text input or lies in a dialog.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || search_->hasFocus() || QApplication::activePopupWidget()
+            || QApplication::activeModalWidget())
+            return;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && (focused->window() != window() || isTextInput(focused) || liesInDialog(focused)))
+            return;
+        search_->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void ItemListPage::paintEvent(QPaintEvent*)

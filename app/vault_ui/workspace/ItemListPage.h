@@ -1,7 +1,7 @@
 #pragma once
 // The list of the open vault's items: header with title and count, search (debounced, with
-// pinyin initials through the state's search rule), category and sort bar, the rows, and
-// the floating add button. Filtering and sorting belong to ItemListState: the page copies
+// pinyin initials through the state's search rule), category and sort bar, the rows with
+// pull-to-refresh, and the floating add button. Filtering and sorting belong to ItemListState: the page copies
 // the workspace's list filter and tag into it, sets the rest from its controls and shows
 // visibleItems.
 
@@ -20,13 +20,16 @@ class QScrollArea;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
+class QMouseEvent;
 class QVariantAnimation;
+class QWheelEvent;
 
 namespace tamsora {
 
 struct AppContext;
 class ItemListRow;
 class ItemListState;
+class PullRefreshIndicator;
 class SectionHeader;
 class TextLabel;
 
@@ -44,6 +47,16 @@ public:
     static constexpr int kOpenDetailDelayMs = 100;
     // Rows are built in batches as the list scrolls towards its end.
     static constexpr int kRowBatch = 60;
+    // Pull-to-refresh: the indicator settles this far below the page's top while the items
+    // refresh; a pull (mouse wheel or trackpad upwards at the list's top, or a drag down)
+    // of this many pixels starts the refresh.
+    static constexpr int kRefreshDisplacement = 40;
+    static constexpr int kPullToRefreshDistance = 80;
+    // Movement of a press before it counts as a drag rather than a tap.
+    static constexpr int kDragSlop = 8;
+    // A wheel pull that stops short of the distance springs back after this pause.
+    static constexpr int kWheelPullIdleMs = 300;
+    static constexpr int kSearchRefocusDelayMs = 100;
 
     ItemListPage(AppContext* context, int listFilter, std::optional<qint64> selectedTagId,
                  std::function<void(const QString& typeKey)> addAction, QWidget* parent = nullptr);
@@ -68,6 +81,9 @@ public:
     QPushButton* sortButton() const { return sort_; }
     QPushButton* addButton() const { return add_; }
     QScrollArea* listArea() const { return scroll_; }
+    bool isRefreshing() const { return refreshing_; }
+    double pullDistance() const { return pull_; }
+    QWidget* refreshIndicator() const;
 
     // The controls' actions.
     void selectItemRow(qint64 itemId);
@@ -76,6 +92,9 @@ public:
     void clearSearch();
     void showSortMenu();
     void openItemTypePicker();
+    // What a completed pull does: refreshItems (not silent) with the indicator spinning;
+    // nothing while a refresh from a pull still runs.
+    void refreshFromPull();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -92,6 +111,13 @@ private:
     void onItemListScroll(int offset);
     void setFilterBarVisible(bool visible);
     void placeAddButton();
+    void setPull(double distance);
+    void placeRefreshIndicator();
+    bool isInPullArea(const QWidget* widget) const;
+    bool listIsAtTop() const;
+    bool handlePullWheel(QWheelEvent* event);
+    bool handlePullMouse(QWidget* target, QMouseEvent* event);
+    void keepSearchFocusAfterTap();
 
     AppContext* context_;
     QPointer<ItemListState> items_;
@@ -123,6 +149,14 @@ private:
     TextLabel* emptyText_;
     QList<ItemListRow*> rows_;
     QPushButton* add_;
+
+    PullRefreshIndicator* refreshIndicator_;
+    bool refreshing_ = false;
+    double pull_ = 0;
+    QTimer* wheelPullIdle_;
+    std::optional<QPointF> dragStart_;
+    bool dragging_ = false;
+    QPointer<QWidget> dragTarget_;
 };
 
 }  // namespace tamsora

@@ -202,13 +202,9 @@ void VaultWorkspace::lockAndLeave()
 
 void VaultWorkspace::signOutAndLeave()
 {
-    AppContext* context = context_;
-    [](AppContext* context) -> QCoro::Task<void> {
-        co_await signOut(context);
-        if (auto navigator = appNavigatorKey().navigator())
-            if (auto failure = navigator->navigateAndClear(kLoginRoute))
-                logError(QStringLiteral("返回登录页面失败: ") + *failure);
-    }(context);
+    // The workspace goes with the route stack; it must still be shown to navigate.
+    const QPointer<VaultWorkspace> self(this);
+    signOutFromSettings(context_, [self] { return !self.isNull(); });
 }
 
 VaultWorkspace* VaultWorkspace::enclosing(const QWidget* widget)
