@@ -2,12 +2,14 @@
 // and label and closes, closing picks nothing.
 #include "core/catalog/FieldTypeCatalog.h"
 #include "shell/design/AppTheme.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 #include "vault_ui/fields/AddFieldDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 
@@ -124,4 +126,35 @@ TEST(AddFieldDialog, ClosingPicksNothing)
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(w.dialogGone());
     EXPECT_TRUE(w.picked.isEmpty());
+}
+
+// TAMSORA_ITEM_SHOTS names a folder for the pictures; without it the dialog is still laid
+// out and checked against the window.
+TEST(AddFieldDialog, LaysOutInBothThemes)
+{
+    installAppTheme(*qApp);
+    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+    }
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const QSize size : {QSize(700, 900), QSize(1500, 900), QSize(500, 420)}) {
+            Window w;
+            w.window->resize(size);
+            AddFieldDialog* dialog = w.open();
+            ASSERT_TRUE(dialog);
+            QTest::qWait(30);
+            const QRect card(dialog->card()->mapTo(w.window.get(), QPoint()), dialog->card()->size());
+            EXPECT_TRUE(w.window->rect().contains(card)) << size.width() << "x" << size.height();
+            EXPECT_LE(card.width(), 480);
+            EXPECT_LE(card.height(), 600);
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(w.window->grab().save(
+                    folder + QStringLiteral("/addfield-%1-%2x%3.png").arg(theme).arg(size.width()).arg(size.height())));
+            }
+        }
+    }
+    currentTheme().setTheme(Brightness::light, std::nullopt);
 }

@@ -4,6 +4,7 @@
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/LayoutMetrics.h"
 #include "shell/design/TextField.h"
 #include "vault_ui/fields/DateTimeDialog.h"
 #include "vault_ui/fields/FieldEditor.h"
@@ -378,4 +379,86 @@ TEST(FieldEditor, APickerResultAfterTheEditorWentAwayIsDropped)
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(host.values[0]->text().isEmpty());
     EXPECT_TRUE(host.values[1]->text().isEmpty());
+}
+
+// TAMSORA_ITEM_SHOTS names a folder for the pictures; without it the column is still laid
+// out and checked: every editor and its inputs stay inside the window.
+TEST(FieldEditor, AColumnOfEditorsLaysOutAtTwoWidthsInBothThemes)
+{
+    installAppTheme(*qApp);
+    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+    }
+    const std::pair<const char*, const char*> rows[] = {
+        {"USERNAME", "alice@example.com"}, {"PASSWORD", "correct horse"}, {"URL", "https://example.com/login"},
+        {"TOTP", "JBSWY3DPEHPK3PXP"},      {"CVV", "123"},                {"NOTES", "第一行备注\n第二行备注"},
+        {"EXPIRATION_DATE", ""},           {"DATETIME", "2024-03-05 07:09"}, {"SECURITY_QUESTION", "小学的名字"},
+    };
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (const int width : {700, 1500}) {
+            SCOPED_TRACE(width);
+            Host host;
+            host.window->setAutoFillBackground(true);
+            QPalette background = host.window->palette();
+            background.setColor(QPalette::Window, paletteOf().backgroundBase);
+            host.window->setPalette(background);
+            const auto metrics = computeLayoutMetrics(width);
+            const int side = std::max(16, (width - int(metrics.dialogWidth)) / 2);
+            host.column->setContentsMargins(side, 24, side, 24);
+            host.column->setSpacing(12);
+            for (const auto& [type, value] : rows)
+                host.add(QString::fromLatin1(type), QString::fromUtf8(value));
+            host.column->addStretch(1);
+            host.window->resize(width, host.column->sizeHint().height());
+            host.show();
+            QTest::qWait(30);
+            for (FieldEditor* editor : host.window->findChildren<FieldEditor*>()) {
+                const QRect inWindow(editor->mapTo(host.window.get(), QPoint()), editor->size());
+                EXPECT_TRUE(host.window->rect().contains(inWindow)) << editor->fieldType().toStdString();
+                for (QWidget* part : {static_cast<QWidget*>(editor->nameInput()), editor->valueBox(),
+                                      static_cast<QWidget*>(editor->menuButton())}) {
+                    EXPECT_TRUE(editor->rect().contains(QRect(part->mapTo(editor, QPoint()), part->size())))
+                        << editor->fieldType().toStdString();
+                }
+            }
+            const QPixmap shot = host.window->grab();
+            ASSERT_FALSE(shot.isNull());
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(shot.save(folder + QStringLiteral("/editor-%1-%2.png").arg(theme).arg(width)));
+            }
+
+            auto* moment = host.window->findChild<FieldEditor*>(QStringLiteral("fieldEditor_DATETIME"));
+            moment->dateDisplay()->click();
+            auto* dialog = waitForChild<DateTimeDialog>(host.window.get());
+            ASSERT_TRUE(dialog);
+            QTest::qWait(30);
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(host.window->grab().save(folder + QStringLiteral("/editor-datetime-%1-%2.png").arg(theme).arg(width)));
+            }
+            dialog->dateRow()->click();
+            auto* picker = waitForChild<DatePickerDialog>(host.window.get());
+            ASSERT_TRUE(picker);
+            QTest::qWait(30);
+            EXPECT_TRUE(host.window->rect().contains(QRect(picker->card()->mapTo(host.window.get(), QPoint()),
+                                                           picker->card()->size())));
+            if (!folder.isEmpty() && width == 700) {
+                EXPECT_TRUE(host.window->grab().save(folder + QStringLiteral("/editor-datepicker-%1.png").arg(theme)));
+            }
+            picker->reject();
+            dialog->timeRow()->click();
+            auto* clock = waitForChild<TimePickerDialog>(host.window.get());
+            ASSERT_TRUE(clock);
+            QTest::qWait(30);
+            if (!folder.isEmpty() && width == 700) {
+                EXPECT_TRUE(host.window->grab().save(folder + QStringLiteral("/editor-timepicker-%1.png").arg(theme)));
+            }
+            clock->reject();
+            dialog->reject();
+            QTest::qWait(10);
+        }
+    }
+    currentTheme().setTheme(Brightness::light, std::nullopt);
 }

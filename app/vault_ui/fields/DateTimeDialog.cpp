@@ -4,6 +4,7 @@
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ClickableSurface.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -13,14 +14,16 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tamsora {
 
 namespace {
 
-constexpr int kPickerWidth = 360;
+constexpr int kPickerWidth = 400;
 constexpr int kDateTimeWidth = 400;
 
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -43,6 +46,47 @@ void addDialogActions(OverlayDialog* dialog, QPushButton*& cancel, QPushButton*&
     dialog->contentLayout()->addLayout(row);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+}
+
+// The calendar in the palette's colours: no toolkit blue bar, no red weekends, our arrows.
+void styleCalendar(QCalendarWidget* calendar)
+{
+    const AppPalette& p = paletteOf();
+    calendar->setStyleSheet(
+        QStringLiteral("#qt_calendar_navigationbar { background: %3; }"
+                       "QCalendarWidget QToolButton { color: %1; background: transparent; border: none; "
+                       "font-weight: 600; padding: 4px 8px; border-radius: 8px; }"
+                       "QCalendarWidget QToolButton:hover { background: %2; }"
+                       "QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }"
+                       "QCalendarWidget QSpinBox { color: %1; background: %3; selection-background-color: %4; }"
+                       "QCalendarWidget QAbstractItemView { background: %3; color: %1; outline: none; "
+                       "selection-background-color: %4; selection-color: %5; }"
+                       "QCalendarWidget QAbstractItemView:disabled { color: %6; }")
+            .arg(cssColor(p.textPrimary), cssColor(p.primarySubtle), cssColor(p.backgroundElevated),
+                 cssColor(p.primary), cssColor(p.onPrimary), cssColor(p.textTertiary)));
+    QTextCharFormat header;
+    header.setForeground(p.textSecondary);
+    header.setBackground(p.backgroundElevated);
+    calendar->setHeaderTextFormat(header);
+    QTextCharFormat day;
+    day.setForeground(p.textPrimary);
+    for (const Qt::DayOfWeek weekday : {Qt::Saturday, Qt::Sunday})
+        calendar->setWeekdayTextFormat(weekday, day);
+    const std::pair<const char*, char32_t> arrows[] = {{"qt_calendar_prevmonth", 0xF572},
+                                                       {"qt_calendar_nextmonth", 0xF63B}};
+    for (const auto& [name, icon] : arrows)
+        if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name)))
+            button->setIcon(AppIcons::icon(icon, &AppPalette::textSecondary));
+}
+
+void styleTimeEdit(QTimeEdit* edit)
+{
+    const AppPalette& p = paletteOf();
+    edit->setStyleSheet(QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
+                                       "padding: 0 12px; selection-background-color: %4; selection-color: %5; }"
+                                       "QTimeEdit:focus { border: 2px solid %4; }")
+                            .arg(cssColor(p.backgroundSunken), cssColor(p.textPrimary), cssColor(p.border),
+                                 cssColor(p.primary), cssColor(p.onPrimary)));
 }
 
 TextLabel* addTitle(OverlayDialog* dialog, const QString& title)
@@ -116,6 +160,13 @@ DatePickerDialog::DatePickerDialog(QWidget* context, QDate start, QDate first, Q
     calendar_->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar_->setGridVisible(false);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar_->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar_->setFont(fontFor(AppTypography::bodyMedium));
+    styleCalendar(calendar_);
+    onThemeChange(calendar_, [calendar = QPointer<QCalendarWidget>(calendar_)] {
+        if (calendar)
+            styleCalendar(calendar);
+    });
     calendar_->setDateRange(first, last);
     calendar_->setSelectedDate(start);
     calendar_->setMinimumHeight(260);
@@ -145,7 +196,34 @@ TimePickerDialog::TimePickerDialog(QWidget* context, QTime start) : OverlayDialo
     edit_->setFont(fontFor(AppTypography::headlineLarge));
     edit_->setAlignment(Qt::AlignCenter);
     edit_->setMinimumHeight(64);
-    contentLayout()->addWidget(edit_);
+    edit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit_->setWrapping(true);
+    styleTimeEdit(edit_);
+    onThemeChange(edit_, [edit = QPointer<QTimeEdit>(edit_)] {
+        if (edit)
+            styleTimeEdit(edit);
+    });
+    // Steppers for the hour (left) and the minute (right); typing and the wheel work too.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    const auto stepper = [this](int seconds, const QString& name) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        const std::pair<char32_t, int> steps[] = {{icons::keyboardArrowUpRounded, seconds},
+                                                  {icons::keyboardArrowDownRounded, -seconds}};
+        for (const auto& [icon, by] : steps) {
+            auto* button = new IconButton(icon, QString(), &AppPalette::textSecondary);
+            button->setSizes(32, 24);
+            button->setAccessibleName(name + (by > 0 ? QStringLiteral("加一") : QStringLiteral("减一")));
+            connect(button, &QAbstractButton::clicked, this, [this, by = by] { edit_->setTime(edit_->time().addSecs(by)); });
+            column->addWidget(button);
+        }
+        return column;
+    };
+    row->addLayout(stepper(3600, QStringLiteral("小时")));
+    row->addWidget(edit_, 1);
+    row->addLayout(stepper(60, QStringLiteral("分钟")));
+    contentLayout()->addLayout(row);
     addDialogActions(this, cancel_, ok_);
 }
 

@@ -34,7 +34,7 @@ namespace tamsora {
 namespace {
 
 constexpr int kLabelTop = 8;      // room above the outline for the upper half of the label
-constexpr int kLabelX = 12;
+constexpr int kLabelX = 16;
 constexpr int kBoxRadius = 4;
 constexpr int kLineHeight = 40;   // one-line inputs and displays, inside the outline
 constexpr int kCvvMaxLength = 4;
