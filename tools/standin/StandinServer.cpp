@@ -78,7 +78,9 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
             return;
         }
         // The call runs even when its client has gone away meanwhile, as on a real service.
-        const Reply reply = rule.injectedReply(service_, request).value_or(service_.handle(request));
+        // An injected reply stands in for the call: the call itself does not run then.
+        std::optional<Reply> injected = rule.injectedReply(service_, request);
+        const Reply reply = injected ? std::move(*injected) : service_.handle(request);
         if (guard)
             answer(request, guard, reply);
     };
