@@ -1,6 +1,8 @@
 // The QR scan page against pictures drawn here: reading codes out of a picture, the first
 // text ends the page once, captures without a text are ignored, closing gives none, and the
 // scanner follows the application's lifecycle.
+#include "shell/design/AppTheme.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/TextLabel.h"
@@ -11,6 +13,8 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -287,6 +291,42 @@ TEST_F(QrScanTest, TheViewShowsTheCameraPicture)
     controller.stop();
     QTest::qWait(200);
     EXPECT_EQ(captured.count(), 0);
+}
+
+// The page at two widths in both themes (pictures when TAMSORA_ITEM_SHOTS names a folder): the
+// top bar across the top, the camera picture filling the rest.
+TEST_F(QrScanTest, LaysOutAtTwoWidthsInBothThemes)
+{
+    installAppTheme(*qApp);
+    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        for (const int width : {700, 1500}) {
+            SCOPED_TRACE(width);
+            window->resize(width, 900);
+            auto source = std::make_unique<FakeFrameSource>();
+            FakeFrameSource* fake = source.get();
+            auto* page = new QrScanPage(std::move(source), window.get());
+            page->setGeometry(window->rect());
+            page->show();
+            emit fake->frameArrived(cameraFrame({}));
+            QTest::qWait(50);
+            EXPECT_EQ(page->topBar()->geometry(), QRect(0, 0, width, PageTopBar::kHeight));
+            EXPECT_EQ(page->scannerView()->geometry(), QRect(0, PageTopBar::kHeight, width, 900 - PageTopBar::kHeight));
+            const QPixmap shot = window->grab();
+            ASSERT_FALSE(shot.isNull());
+            if (!folder.isEmpty()) {
+                EXPECT_TRUE(shot.save(folder + QStringLiteral("/qrscan-%1-%2.png")
+                                                   .arg(brightness == Brightness::dark ? QStringLiteral("dark")
+                                                                                       : QStringLiteral("light"))
+                                                   .arg(width)));
+            }
+            delete page;
+        }
+    }
+    currentTheme().setTheme(Brightness::light, std::nullopt);
 }
 
 // On a machine without a camera the real source says so and starting it does nothing.

@@ -133,7 +133,8 @@ QCoro::Task<std::optional<QString>> scanQrCode(QWidget* context, std::unique_ptr
     const auto relay = std::make_unique<PageRelay>();
     PageRelay* r = relay.get();
     QObject::connect(page.data(), &QrScanPage::finished, r, &PageRelay::done);
-    QObject::connect(page.data(), &QObject::destroyed, r, &PageRelay::done);
+    // Queued: a page that goes away resumes the scan only once it is fully gone.
+    QObject::connect(page.data(), &QObject::destroyed, r, &PageRelay::done, Qt::QueuedConnection);
 
     const std::shared_ptr<RouteNavigator> navigator = shellNavigator();
     if (navigator) {
