@@ -8,6 +8,8 @@
 #include "shell/design/TextField.h"
 #include "vault_ui/fields/DateTimeDialog.h"
 #include "vault_ui/fields/FieldEditor.h"
+#include "vault_ui/generator/PasswordGeneratorDialog.h"
+#include "vault_ui/scan/QrScanPage.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -379,6 +381,71 @@ TEST(FieldEditor, APickerResultAfterTheEditorWentAwayIsDropped)
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(host.values[0]->text().isEmpty());
     EXPECT_TRUE(host.values[1]->text().isEmpty());
+}
+
+TEST(FieldEditor, GeneratorUseWritesThePasswordIntoTheValue)
+{
+    Host host;
+    FieldEditor* password = host.add(QStringLiteral("PASSWORD"), QStringLiteral("old"));
+    host.show();
+    password->generatorButton()->click();
+    auto* generator = waitForChild<PasswordGeneratorDialog>(host.window.get());
+    ASSERT_TRUE(generator);
+    const QString generated = generator->password();
+    ASSERT_FALSE(generated.isEmpty());
+    generator->useButton()->click();
+    EXPECT_EQ(host.values[0]->text(), generated);
+    EXPECT_EQ(password->valueLineEdit()->text(), generated);
+    EXPECT_TRUE(host.names[0]->text() == QStringLiteral("PASSWORD"));
+
+    // Closing the generator changes nothing; a use after the card went away is dropped.
+    password->generatorButton()->click();
+    generator = waitForChild<PasswordGeneratorDialog>(host.window.get());
+    ASSERT_TRUE(generator);
+    generator->closeButton()->click();
+    EXPECT_EQ(host.values[0]->text(), generated);
+    (void)QTest::qWaitFor([&] { return !host.window->findChild<PasswordGeneratorDialog*>(); }, 2000);
+    password->generatorButton()->click();
+    QPointer<PasswordGeneratorDialog> late = waitForChild<PasswordGeneratorDialog>(host.window.get());
+    ASSERT_TRUE(late);
+    delete password;
+    if (late)
+        late->useButton()->click();
+    EXPECT_EQ(host.values[0]->text(), generated);
+}
+
+TEST(FieldEditor, ScannedTextReplacesTheValueAndLeavingTheScanChangesNothing)
+{
+    Host host;
+    QPointer<FieldEditor> totp = host.add(QStringLiteral("TOTP"), QStringLiteral("OLDSECRET"));
+    host.show();
+    const QString uri = QStringLiteral("otpauth://totp/a?secret=JBSWY3DPEHPK3PXP");
+
+    bool done = false;
+    [](QPointer<FieldEditor> editor, bool* finished) -> QCoro::Task<void> {
+        co_await editor->scanQrIntoField();
+        *finished = true;
+    }(totp, &done);
+    auto* page = waitForChild<QrScanPage>(host.window.get());
+    ASSERT_TRUE(page);
+    page->closeWithoutResult();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(host.values[0]->text(), QStringLiteral("OLDSECRET"));
+
+    done = false;
+    [](QPointer<FieldEditor> editor, bool* finished) -> QCoro::Task<void> {
+        co_await editor->scanQrIntoField();
+        *finished = true;
+    }(totp, &done);
+    (void)QTest::qWaitFor([&] {
+        page = host.window->findChild<QrScanPage*>();
+        return page && !page->isFinished();
+    }, 2000);
+    ASSERT_TRUE(page && !page->isFinished());
+    page->onQrDetected(BarcodeCapture{ScannedBarcode{uri}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_EQ(host.values[0]->text(), uri);
+    EXPECT_EQ(totp->valueLineEdit()->text(), uri);
 }
 
 // TAMSORA_ITEM_SHOTS names a folder for the pictures; without it the column is still laid
