@@ -199,6 +199,15 @@ TEST_F(FieldValueViewTest, AnOlderOpeningThatLandsLastIsDropped)
     QTest::qWait(100);
     EXPECT_EQ(view.displayValue(), QStringLiteral("新密码"));
     EXPECT_EQ(view.openingCount(), 2);
+
+    // A row removed while its value still opens is left alone when the opening lands.
+    auto slowAgain = std::make_shared<VaultKeyService>(kPassword, kSalt);
+    openVault(slowAgain);
+    auto removed = std::make_unique<FieldValueView>(QStringLiteral("PASSWORD"), QStringLiteral("密码"), oldSealed, 1);
+    EXPECT_TRUE(removed->isLoading());
+    removed.reset();
+    await(slowAgain->deriveVaultKey());
+    QTest::qWait(100);
 }
 
 TEST_F(FieldValueViewTest, ValuesThatDoNotOpenAreMarked)
@@ -278,6 +287,7 @@ TEST_F(FieldValueViewTest, CopyPutsTheValueOnTheClipboardAndTheWipeFollows)
 
     // A clipboard that refuses the text is not reported as copied.
     app.clipboard.refuse = true;
+    toastOverlay().clear();  // the earlier copies' toasts may still be queued
     app.toasts.clear();
     QTest::mouseClick(password->copyButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app.toasts.isEmpty(); }));

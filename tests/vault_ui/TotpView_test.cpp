@@ -102,6 +102,7 @@ TEST(TotpView, CopyCopiesTheCodeAndNeverAnInvalidSecretText)
     for (TotpView* view : {bad, empty}) {
         EXPECT_FALSE(view->copyButton()->isEnabled());
         app.clipboard.writes.clear();
+        toastOverlay().clear();
         app.toasts.clear();
         view->copyCode();
         EXPECT_TRUE(app.clipboard.writes.isEmpty());
