@@ -237,6 +237,11 @@ TEST_F(ItemDetailTest, FavouriteRoundTripReadsTheItemBackAndRebuildsTheMenu)
     ASSERT_TRUE(waitFor([&] { return page->item() && page->item()->isFavorite == 0; }));
     EXPECT_EQ(chipLabels(page->headerChips()), QStringList{QStringLiteral("登陆信息")});
     EXPECT_FALSE(serviceCopy(id)->favorite());
+
+    // Edit hands the item to the workspace's edit panel.
+    page->chooseMenuAction(Action::edit);
+    EXPECT_EQ(workspace->state().panelRoute, PanelRoute::edit);
+    EXPECT_EQ(workspace->state().editItemId, id);
 }
 
 TEST_F(ItemDetailTest, ArchiveAsksFirstAndADismissedQuestionSendsNothing)
@@ -396,6 +401,21 @@ TEST_F(ItemDetailTest, AReadBackThatFindsNothingStillSucceedsAndRefreshesSilentl
     EXPECT_FALSE(items->isLoading());
 }
 
+TEST_F(ItemDetailTest, APageClosedWhileItsCallWaitsIsLeftAloneButTheListStillFollows)
+{
+    TAMSORA_NEEDS_STANDIN();
+    const qint64 id = createLogin(QStringLiteral("慢回复"));
+    QPointer<ItemDetailPage> page = openDetail(id);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/password_items/{x}/favorite"}, {"delay_ms", 300}, {"times", 1}}));
+    page->chooseMenuAction(Action::favorite);
+    workspace->closePanel();
+    ASSERT_TRUE(waitFor([&] { return page.isNull(); }));
+    ASSERT_TRUE(waitFor([&] { return items->getItemById(id) && items->getItemById(id)->isFavorite == 1; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(toasts->shown.isEmpty()) << toasts->shown.join(u'|').toStdString();
+}
+
 TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)
 {
     const qint64 id = createLogin(QStringLiteral("公司内网 OA 系统"));
@@ -435,6 +455,17 @@ TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)
             EXPECT_EQ(picture.width() / picture.devicePixelRatio(), width);
             if (!folder.isEmpty()) {
                 EXPECT_TRUE(picture.save(folder + QStringLiteral("/detail-%1-%2.png").arg(theme).arg(width)));
+            }
+            if (width == 1500) {
+                // Every label of the menu has the room it needs.
+                QMenu* menu = page->openMenu();
+                ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+                for (TextLabel* label : menu->findChildren<TextLabel*>())
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+                if (!folder.isEmpty()) {
+                    EXPECT_TRUE(menu->grab().save(folder + QStringLiteral("/detail-menu-%1.png").arg(theme)));
+                }
+                menu->close();
             }
         }
     }
