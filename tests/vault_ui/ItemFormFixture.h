@@ -1,0 +1,189 @@
+#pragma once
+// What the add-item and edit-item form tests share: an account with one unlocked vault on the
+// stand-in service, the item list state of the run, a workspace that hosts the forms, the
+// toasts shown, and the pictures of a form at both widths in both themes.
+
+#include "../core/VaultCoreFixture.h"
+
+#include "core/crypto/VaultKeyService.h"
+#include "core/state/ItemListState.h"
+#include "shell/design/AppTheme.h"
+#include "shell/design/CurrentTheme.h"
+#include "shell/design/IconView.h"
+#include "shell/design/TextField.h"
+#include "shell/design/Toast.h"
+#include "vault_ui/fields/FieldEditor.h"
+#include "vault_ui/forms/ItemFormPage.h"
+#include "vault_ui/forms/TagEditor.h"
+#include "vault_ui/workspace/VaultWorkspace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace tamsora::test {
+
+inline const QString kFormMaster = QStringLiteral("Forms#Pass24");
+
+class ItemFormTest : public VaultCoreTest {
+protected:
+    void SetUp() override
+    {
+        VaultCoreTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        toastOverlay().clear();
+        toastOverlay().setTiming({10, 1});
+        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, &toastOverlay(),
+                         [this](const QString& message) { toasts << message; });
+        signUp();
+        vault = createVault(QStringLiteral("表单库"), kFormMaster);
+        ASSERT_GT(vault.id, 0);
+        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
+        app->context.setItemListState(items.get());
+        remember(kFormMaster);
+        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kFormMaster, false)));
+        key = currentVaultKey();
+        ASSERT_TRUE(key);
+        remember(currentVaultSessionId().value_or(QString()));
+    }
+
+    void TearDown() override
+    {
+        workspace.reset();
+        QObject::disconnect(&toastOverlay(), &ToastOverlay::toastShown, nullptr, nullptr);
+        toastOverlay().clear();
+        toastOverlay().setTiming({});
+        VaultCoreTest::TearDown();
+        items.reset();
+    }
+
+    VaultWorkspace* openWorkspace(int width = 1500)
+    {
+        workspace = std::make_unique<VaultWorkspace>(&app->context);
+        workspace->resize(width, 900);
+        workspace->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(workspace.get()));
+        return workspace.get();
+    }
+
+    // The form the workspace's panel shows once it is there (and, for the edit form, loaded).
+    template <class Page>
+    Page* panelPage()
+    {
+        Page* page = nullptr;
+        waitFor([&] {
+            page = nullptr;
+            for (Page* p : workspace->findChildren<Page*>())
+                if (p->isVisible())
+                    page = p;
+            return page && page->isFormShown();
+        });
+        return page;
+    }
+
+    bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
+
+    // A sealed text under the open vault's key; the plain text counts as a secret of the test.
+    QString sealed(const QString& plain)
+    {
+        remember(plain);
+        return await(key->encryptText(plain));
+    }
+    QString opened(const QString& sealedText) { return await(key->decryptText(sealedText)); }
+
+    static FieldRecord field(const QString& type, const QString& name, const QString& value, qint64 encrypted,
+                             qint64 order)
+    {
+        return FieldRecord{.id = std::nullopt, .vaultId = 0, .itemId = 0, .fieldName = name, .fieldType = type,
+                           .fieldValue = value, .isEncrypted = encrypted, .sortOrder = order, .createdAt = 0,
+                           .updatedAt = 0};
+    }
+    static TagRecord tagNamed(const QString& name)
+    {
+        return TagRecord{.id = std::nullopt, .vaultId = 0, .name = name, .color = {}, .itemCount = std::nullopt,
+                         .createdAt = 0, .updatedAt = 0};
+    }
+
+    // Creates an item on the service through the item list state; its id.
+    qint64 createItem(const QString& name, QList<FieldRecord> fields, QList<TagRecord> tags = {})
+    {
+        ItemRecord item;
+        item.vaultId = vault.id;
+        item.name = name;
+        item.itemType = QStringLiteral("LOGIN");
+        item.remark = QStringLiteral("旧备注");
+        for (FieldRecord& f : fields)
+            f.vaultId = vault.id;
+        const std::optional<qint64> id = await(items->createItem(item, fields, tags));
+        EXPECT_TRUE(id && *id > 0);
+        return id.value_or(0);
+    }
+
+    // The fields of the held item in their saved order.
+    QList<FieldRecord> heldFields(qint64 id) const
+    {
+        const std::optional<ItemRecord> item = items->getItemById(id);
+        if (!item)
+            return {};
+        QList<FieldRecord> fields = item->fields;
+        std::stable_sort(fields.begin(), fields.end(),
+                         [](const FieldRecord& a, const FieldRecord& b) { return a.sortOrder < b.sortOrder; });
+        return fields;
+    }
+
+    // Pictures the form at 700 and 1500 in both themes, inside the workspace; `open` opens the
+    // panel in a fresh workspace. With TAMSORA_ITEM_SHOTS set they are written there as
+    // <prefix>-<theme>-<width>.png; in every case nothing may stick out sideways.
+    void pictureForm(const QString& prefix, const std::function<void(VaultWorkspace*)>& open,
+                     const std::function<ItemFormPage*()>& page)
+    {
+        installAppTheme(*qApp);
+        const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+            currentTheme().setPalette(AppPalette::forBrightness(brightness));
+            const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            for (const int width : {700, 1500}) {
+                SCOPED_TRACE(width);
+                open(openWorkspace(width));
+                ItemFormPage* form = page();
+                ASSERT_NE(form, nullptr);
+                QTest::qWait(80);
+                QScrollArea* scroll = form->scrollArea();
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+                EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+                for (FieldEditor* editor : form->fieldEditors())
+                    EXPECT_LE(editor->mapTo(form, QPoint(editor->width(), 0)).x(), form->width());
+                QPixmap picture = workspace->grab();
+                EXPECT_EQ(picture.width() / picture.devicePixelRatio(), width);
+                if (!folder.isEmpty()) {
+                    EXPECT_TRUE(picture.save(folder + QStringLiteral("/%1-%2-%3.png").arg(prefix, theme).arg(width)));
+                }
+                // The note, the tags and the action bar at the end of the column.
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                QTest::qWait(30);
+                picture = workspace->grab();
+                if (!folder.isEmpty()) {
+                    EXPECT_TRUE(picture.save(folder + QStringLiteral("/%1-%2-%3-end.png").arg(prefix, theme).arg(width)));
+                }
+            }
+        }
+        currentTheme().setTheme(Brightness::light, std::nullopt);
+    }
+
+    VaultRecord vault;
+    std::shared_ptr<VaultKeyService> key;
+    std::unique_ptr<ItemListState> items;
+    std::unique_ptr<VaultWorkspace> workspace;
+    QStringList toasts;
+};
+
+}  // namespace tamsora::test
