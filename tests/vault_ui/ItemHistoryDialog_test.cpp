@@ -226,6 +226,17 @@ protected:
         return dialog;
     }
 
+    // A picture of the window when TAMSORA_ITEM_SHOTS names a folder.
+    void saveShot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QTest::qWait(30);
+        EXPECT_TRUE(window->grab().save(folder + u'/' + name));
+    }
+
     bool waitUntilLoaded(ItemHistoryDialog* dialog)
     {
         return waitFor([&] { return !dialog->isLoading(); });
@@ -295,6 +306,7 @@ TEST_F(ItemHistoryDialogTest, AnItemWithoutChangesShowsTheEmptyState)
     ASSERT_TRUE(waitUntilLoaded(dialog));
     EXPECT_EQ(dialog->body(), ItemHistoryDialog::Body::empty);
     EXPECT_EQ(dialog->subtitleLabel()->text(), u"共 0 条记录"_s);
+    saveShot(u"history-empty.png"_s);
 }
 
 TEST_F(ItemHistoryDialogTest, WithoutTheItemStateItShowsTheErrorAndRetriesOnceItIsThere)
@@ -310,6 +322,7 @@ TEST_F(ItemHistoryDialogTest, WithoutTheItemStateItShowsTheErrorAndRetriesOnceIt
     EXPECT_EQ(dialog->errorMessageLabel()->text(), u"无法获取应用上下文"_s);
     EXPECT_EQ(dialog->retryButton()->text(), u"重试"_s);
     EXPECT_TRUE(dialog->retryButton()->isVisible());
+    saveShot(u"history-error.png"_s);
 
     attachItems();
     dialog->retryButton()->click();
