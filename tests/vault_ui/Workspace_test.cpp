@@ -534,6 +534,37 @@ TEST_F(WorkspaceTest, PullingDownAtTheListsTopRefreshesTheItems)
     EXPECT_EQ(page()->pullDistance(), 0);
 }
 
+// The indicator of a pull under way, centred over the list in both themes; with
+// TAMSORA_ITEM_SHOTS set the pictures are written there.
+TEST_F(WorkspaceTest, ThePullIndicatorSitsCentredOverTheListInBothThemes)
+{
+    installAppTheme(*qApp);
+    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        for (const int width : {700, 1500}) {
+            SCOPED_TRACE(width);
+            open(width);
+            turnWheel(page()->listArea()->viewport(), 1);
+            QWidget* indicator = page()->refreshIndicator();
+            ASSERT_TRUE(indicator->isVisible());
+            const QRect box = indicator->geometry();
+            EXPECT_GE(box.left(), 0);
+            EXPECT_LE(box.right(), page()->width());
+            EXPECT_LE(std::abs(box.center().x() - page()->width() / 2), 1);
+            QTest::qWait(20);
+            const QPixmap picture = workspace->grab();
+            if (!folder.isEmpty()) {
+                const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+                EXPECT_TRUE(picture.save(folder + QStringLiteral("/itemlist-pull-%1-%2.png").arg(theme).arg(width)));
+            }
+        }
+    }
+    currentTheme().setTheme(Brightness::light, std::nullopt);
+}
+
 TEST_F(WorkspaceTest, ADragFarEnoughRefreshesAndAWheelAwayFromTheTopOnlyScrolls)
 {
     for (int i = 10; i < 60; ++i)
@@ -553,6 +584,37 @@ TEST_F(WorkspaceTest, ADragFarEnoughRefreshesAndAWheelAwayFromTheTopOnlyScrolls)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page()->rows().isEmpty(); }));
     QTest::qWait(ItemListPage::kOpenDetailDelayMs + 50);
     EXPECT_FALSE(workspace->state().panelRoute);
+}
+
+TEST_F(WorkspaceTest, AListMadeAgainInTheSameWorkspaceComesBackToItsScrollPosition)
+{
+    for (int i = 10; i < 150; ++i)
+        items->addItem(item(i, QStringLiteral("项目") + QString::number(i), QStringLiteral("LOGIN"), i));
+    open(700);
+    QScrollBar* bar = page()->listArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 3000; }));
+    // Far enough down that the first batch of rows does not reach it.
+    for (int turn = 0; turn < 50 && bar->maximum() < 6000; ++turn) {
+        bar->setValue(bar->maximum());
+        QTest::qWait(10);
+    }
+    const int kept = std::min(bar->maximum(), 6000);
+    bar->setValue(kept);
+    ASSERT_GT(page()->rows().size(), ItemListPage::kRowBatch);
+
+    // The medium frame shows the panel in place of the list and makes a new list on close.
+    workspace->openDetailPanel(20);
+    ASSERT_EQ(page(), nullptr);
+    workspace->closePanel();
+    ASSERT_NE(page(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isLoading(); }));
+    bar = page()->listArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == kept; })) << bar->value() << " of " << bar->maximum();
+
+    // A new workspace starts at the top.
+    open(700);
+    QTest::qWait(50);
+    EXPECT_EQ(page()->listArea()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(WorkspaceTest, ATapBesideTheSearchFieldLeavesTheFocusInIt)

@@ -563,6 +563,31 @@ void ItemListPage::rebuild()
     if (!isLoading_)
         placeAddButton();
     rebuildRows();
+    if (!isLoading_ && !scrollRestored_)
+        restoreScrollPosition(20);
+}
+
+void ItemListPage::restoreScrollPosition(int attemptsLeft)
+{
+    const VaultWorkspace* workspace = VaultWorkspace::enclosing(this);
+    const int saved = workspace ? workspace->property(kScrollPositionKey).toInt() : 0;
+    if (saved <= 0 || attemptsLeft <= 0) {
+        scrollRestored_ = true;
+        return;
+    }
+    // The rows are laid out on a later turn, and built in batches: wait for the range to
+    // reach the kept position, adding batches meanwhile.
+    QTimer::singleShot(0, this, [this, saved, attemptsLeft] {
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        if (bar->maximum() >= saved || attemptsLeft <= 1) {
+            scrollRestored_ = true;
+            bar->setValue(saved);
+            return;
+        }
+        if (rows_.size() < visible_.size())
+            appendRows();
+        restoreScrollPosition(attemptsLeft - 1);
+    });
 }
 
 void ItemListPage::rebuildRows()
@@ -682,6 +707,9 @@ void ItemListPage::onItemListScroll(int offset)
 {
     if (!isVisible())
         return;
+    if (scrollRestored_)
+        if (VaultWorkspace* workspace = VaultWorkspace::enclosing(this))
+            workspace->setProperty(kScrollPositionKey, offset);
     const double o = offset;
     const double d = o - lastScrollOffset_;
     if (d > kScrollStep && filterBarVisible_ && o > kScrollThreshold)

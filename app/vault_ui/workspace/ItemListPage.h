@@ -57,6 +57,10 @@ public:
     // A wheel pull that stops short of the distance springs back after this pause.
     static constexpr int kWheelPullIdleMs = 300;
     static constexpr int kSearchRefocusDelayMs = 100;
+    // The list's scroll position is kept under this key on the enclosing workspace, so
+    // that a list made again in it (after a panel closed in the medium frame, or a change
+    // of frame) comes back to where it was; a new workspace starts at the top.
+    static constexpr const char* kScrollPositionKey = "password_items_scroll_position";
 
     ItemListPage(AppContext* context, int listFilter, std::optional<qint64> selectedTagId,
                  std::function<void(const QString& typeKey)> addAction, QWidget* parent = nullptr);
@@ -118,6 +122,7 @@ private:
     bool handlePullWheel(QWheelEvent* event);
     bool handlePullMouse(QWidget* target, QMouseEvent* event);
     void keepSearchFocusAfterTap();
+    void restoreScrollPosition(int attemptsLeft);
 
     AppContext* context_;
     QPointer<ItemListState> items_;
@@ -157,6 +162,7 @@ private:
     std::optional<QPointF> dragStart_;
     bool dragging_ = false;
     QPointer<QWidget> dragTarget_;
+    bool scrollRestored_ = false;
 };
 
 }  // namespace tamsora
