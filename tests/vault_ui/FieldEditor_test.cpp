@@ -302,7 +302,7 @@ TEST(FieldEditor, DateTimeDialogShowsTheStoredMomentAndWritesItBack)
         const QString before = host.values[0]->text();
         EXPECT_EQ(before, QString::fromLatin1(c.stored));  // nothing is written before "确定"
         dialog->okButton()->click();
-        (void)QTest::qWaitFor([&] { return host.values[0]->text() != before; }, 2000);
+        (void)QTest::qWaitFor([&] { return !host.window->findChild<DateTimeDialog*>(); }, 2000);
         EXPECT_EQ(host.values[0]->text(), QString::fromLatin1(c.written));
         EXPECT_EQ(editor->dateDisplayText(), QString::fromLatin1(c.written));
     }

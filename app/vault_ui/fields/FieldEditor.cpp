@@ -307,8 +307,12 @@ FieldEditor::FieldEditor(QString fieldType, TextController* name, TextController
     });
 }
 
-void FieldEditor::buildValueInput(QVBoxLayout* column)
+void FieldEditor::buildValueInput(QVBoxLayout* outer)
 {
+    // The value input, and under it (8 px apart) the scan row where there is one.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(8);
+    outer->addLayout(column);
     const bool secret = kind_.hasHiddenSwitch;
     const Qt::InputMethodHints hints = inputHintsFor(kind_.keyboard, secret);
 
@@ -404,7 +408,6 @@ void FieldEditor::buildValueInput(QVBoxLayout* column)
 
     if (fieldType_ == QLatin1String("TOTP") && isHarmonyOs()) {
         auto* scanRow = new QHBoxLayout;
-        scanRow->setContentsMargins(0, 8 - column->spacing(), 0, 0);
         auto* scan = new QPushButton(QStringLiteral("扫码输入"), this);
         scan->setObjectName(QStringLiteral("scanButton"));
         styleSecondaryButton(scan, 40);
@@ -418,35 +421,34 @@ void FieldEditor::buildValueInput(QVBoxLayout* column)
 
 void FieldEditor::setActions(FieldEditorActions actions) { actions_ = std::move(actions); }
 
-bool* FieldEditor::flagOfType()
+namespace {
+
+// The flag of a type among the four (const or not); null for a type without a switch.
+template <typename Flags>
+auto hiddenFlagOf(Flags& flags, const QString& type) -> decltype(&flags.password)
 {
-    if (fieldType_ == QLatin1String("PASSWORD"))
-        return &hidden_.password;
-    if (fieldType_ == QLatin1String("API_KEY"))
-        return &hidden_.apiKey;
-    if (fieldType_ == QLatin1String("CVV"))
-        return &hidden_.cvv;
-    if (fieldType_ == QLatin1String("TOTP"))
-        return &hidden_.totpSecret;
+    if (type == QLatin1String("PASSWORD"))
+        return &flags.password;
+    if (type == QLatin1String("API_KEY"))
+        return &flags.apiKey;
+    if (type == QLatin1String("CVV"))
+        return &flags.cvv;
+    if (type == QLatin1String("TOTP"))
+        return &flags.totpSecret;
     return nullptr;
 }
 
+}  // namespace
+
 bool FieldEditor::isValueHidden() const
 {
-    if (fieldType_ == QLatin1String("PASSWORD"))
-        return hidden_.password;
-    if (fieldType_ == QLatin1String("API_KEY"))
-        return hidden_.apiKey;
-    if (fieldType_ == QLatin1String("CVV"))
-        return hidden_.cvv;
-    if (fieldType_ == QLatin1String("TOTP"))
-        return hidden_.totpSecret;
-    return false;
+    const bool* flag = hiddenFlagOf(hidden_, fieldType_);
+    return flag && *flag;
 }
 
 void FieldEditor::toggleValueHidden()
 {
-    if (bool* flag = flagOfType()) {
+    if (bool* flag = hiddenFlagOf(hidden_, fieldType_)) {
         *flag = !*flag;
         applyHidden();
     }
@@ -454,7 +456,7 @@ void FieldEditor::toggleValueHidden()
 
 void FieldEditor::applyHidden()
 {
-    const bool* flag = flagOfType();
+    const bool* flag = hiddenFlagOf(hidden_, fieldType_);
     if (!flag || !valueLine_)
         return;
     const bool hidden = *flag;

@@ -106,7 +106,6 @@ private:
     void buildValueInput(QVBoxLayout* column);
     void applyHidden();
     void refreshDateDisplay();
-    bool* flagOfType();
 
     QString fieldType_;
     FieldInputKind kind_;
