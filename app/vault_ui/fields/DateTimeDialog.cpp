@@ -233,6 +233,13 @@ QTime TimePickerDialog::selectedTime() const
     return QTime(t.hour(), t.minute());
 }
 
+void TimePickerDialog::showEvent(QShowEvent* event)
+{
+    OverlayDialog::showEvent(event);
+    // The time itself, not the first stepper, takes the keys.
+    edit_->setFocus(Qt::OtherFocusReason);
+}
+
 void TimePickerDialog::choose(QTime time)
 {
     edit_->setTime(time);

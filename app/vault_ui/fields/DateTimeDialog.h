@@ -60,6 +60,9 @@ public:
     QPushButton* okButton() const { return ok_; }
     void choose(QTime time);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QTimeEdit* edit_;
     QPushButton* cancel_;
