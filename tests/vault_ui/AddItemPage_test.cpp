@@ -119,9 +119,10 @@ TEST_F(AddItemPageTest, AFilledLoginIsSentWithItsSensitiveValuesSealedInRowOrder
     ASSERT_NE(page, nullptr);
     const QString password = QStringLiteral("Pw-秘密-42 ");
     remember(password);
+    remember(QStringLiteral("alice.w"));  // plain values stay out of the log too
     page->nameController()->setText(QStringLiteral("  招商银行 "));
     page->remarkController()->setText(QStringLiteral(" 工资卡 "));
-    page->row(0).value->setText(QStringLiteral("alice"));
+    page->row(0).value->setText(QStringLiteral("alice.w"));
     page->row(1).value->setText(password);
     page->row(2).value->setText(QStringLiteral("  "));  // blanks are a value, kept as typed
     page->appendFieldRow(QStringLiteral("ID_CARD"), QStringLiteral("身份证号"));
@@ -159,7 +160,7 @@ TEST_F(AddItemPageTest, AFilledLoginIsSentWithItsSensitiveValuesSealedInRowOrder
         QString plain;
     };
     const Expected expected[] = {
-        {"USERNAME", 0, QStringLiteral("alice")},
+        {"USERNAME", 0, QStringLiteral("alice.w")},
         {"URL", 0, QStringLiteral("  ")},
         {"PASSWORD", 1, password},
         {"ID_CARD", 1, QStringLiteral("110101199001011234")},

@@ -138,6 +138,7 @@ TEST_F(EditItemPageTest, ValuesThatCannotBeOpenedAreKeptAsStored)
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(mark->findChild<TextLabel*>()->text(), kUnopenedFieldMark);
 
+    remember(QStringLiteral("dave2"));  // plain values stay out of the log too
     page->row(0).value->setText(QStringLiteral("dave2"));
     page->saveButton()->click();
     ASSERT_TRUE(waitForToast(QStringLiteral("更新成功"))) << toasts.join(u'|').toStdString();
@@ -219,7 +220,12 @@ TEST_F(EditItemPageTest, AnItemTheStateDoesNotHoldKeepsTheProgressIndicator)
 
 TEST_F(EditItemPageTest, LooksRightInBothThemesAtBothWidths)
 {
-    const qint64 id = createLogin({tagNamed(QStringLiteral("个人"))});
+    // With a value that does not open, so that its mark is pictured too.
+    const qint64 id = createItem(QStringLiteral("邮箱"),
+                                 {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
+                                  field("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
+                                  field("API_KEY", QStringLiteral("API密钥"), QStringLiteral("not-a-sealed-text"), 1, 2)},
+                                 {tagNamed(QStringLiteral("个人"))});
     pictureForm(
         QStringLiteral("edit"), [id](VaultWorkspace* w) { w->openEditPanel(id); },
         [this]() -> ItemFormPage* { return panelPage<EditItemPage>(); });
