@@ -345,7 +345,6 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     // The drop-down's own arrow, drawn over the combo box's end.
     auto* arrow = new IconView(kDropDownIcon, 20, &AppPalette::textSecondary, category_);
     arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    category_->installEventFilter(this);
     categoryArrow_ = arrow;
     connect(category_, &QComboBox::activated, this,
             [this](int index) { pickCategory(category_->itemData(index).toString()); });
