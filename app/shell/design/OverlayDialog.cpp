@@ -73,6 +73,8 @@ int OverlayDialog::cardWidthFor(int windowWidth) const
     return std::max(0, std::min(maxWidth_, windowWidth - 2 * kInsetHorizontal));
 }
 
+int OverlayDialog::cardMaxHeightFor(int windowHeight) const { return std::max(0, windowHeight - 2 * kInsetVertical); }
+
 void OverlayDialog::setCardRadius(double radius)
 {
     radius_ = radius;
@@ -99,7 +101,7 @@ void OverlayDialog::place()
     setGeometry(window_->rect());
     const int w = cardWidthFor(width());
     const int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
-    const int h = std::max(0, std::min(wanted, height() - 2 * kInsetVertical));
+    const int h = std::max(0, std::min(wanted, cardMaxHeightFor(height())));
     card_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
     update();
 }

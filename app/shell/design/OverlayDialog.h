@@ -29,6 +29,8 @@ public:
     // The card's width in a window of the width given: the maximum width, at most the window
     // less its side insets.
     virtual int cardWidthFor(int windowWidth) const;
+    // The card's greatest height in a window of the height given: the window less its insets.
+    virtual int cardMaxHeightFor(int windowHeight) const;
     void setCardRadius(double radius);
     void setCardPadding(QMargins padding);
     void setBarrierDismissible(bool dismissible) { dismissible_ = dismissible; }

@@ -159,23 +159,14 @@ void ItemListRow::restyle()
     surface_->update();
 }
 
-ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWidget* parent)
-    : QDialog(parent), onChosen_(std::move(onChosen))
+ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWidget* context)
+    : OverlayDialog(context, kMaxWidth, true), onChosen_(std::move(onChosen))
 {
     setObjectName(QStringLiteral("ItemTypePicker"));
     setWindowTitle(QStringLiteral("添加项目"));
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlag(Qt::FramelessWindowHint);
-    const QWidget* window = parent ? parent->window() : nullptr;
-    const int windowHeight = window ? window->height() : 800;
-    setMaximumSize(400, static_cast<int>(windowHeight * 0.7));
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* card = new SurfaceCard(QMargins(24, 24, 24, 24), this);
-    card->setElevated(true);
-    outer->addWidget(card);
+    setCardRadius(24);
+    setCardPadding(QMargins(24, 24, 24, 24));
+    QWidget* card = this->card();
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -192,8 +183,8 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
     auto* close = new IconButton(0xE16A, QStringLiteral("关闭"), &AppPalette::textSecondary, card);
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     header->addWidget(close, 0, Qt::AlignTop);
-    card->contentLayout()->addLayout(header);
-    card->contentLayout()->addSpacing(16);
+    contentLayout()->addLayout(header);
+    contentLayout()->addSpacing(16);
 
     auto* scroll = new QScrollArea(card);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -241,8 +232,12 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
     }
     tiles->addStretch(1);
     scroll->setWidget(list);
-    card->contentLayout()->addWidget(scroll, 1);
-    resize(400, std::min(maximumHeight(), 720));
+    contentLayout()->addWidget(scroll, 1);
+}
+
+int ItemTypePicker::cardMaxHeightFor(int windowHeight) const
+{
+    return std::min(OverlayDialog::cardMaxHeightFor(windowHeight), static_cast<int>(windowHeight * 0.7));
 }
 
 void ItemTypePicker::chooseItemType(const QString& typeKey)
@@ -253,17 +248,10 @@ void ItemTypePicker::chooseItemType(const QString& typeKey)
         onChosen(typeKey);
 }
 
-void ItemTypePicker::paintEvent(QPaintEvent*) {}
-
 ItemTypePicker* showItemTypePicker(QWidget* context, std::function<void(const QString&)> onChosen)
 {
-    QWidget* window = context ? context->window() : nullptr;
-    auto* picker = new ItemTypePicker(std::move(onChosen), window);
+    auto* picker = new ItemTypePicker(std::move(onChosen), context);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    if (window) {
-        const QRect area = window->geometry();
-        picker->move(area.center() - QPoint(picker->width() / 2, picker->height() / 2));
-    }
     picker->open();
     return picker;
 }

@@ -2,6 +2,7 @@
 // One item of the list (avatar, name and sub-name, favourite and archived chips, chevron),
 // and the dialog that chooses the type of a new item.
 
+#include "shell/design/OverlayDialog.h"
 #include "core/items/ItemRecord.h"
 #include "shell/design/ClickableSurface.h"
 
@@ -44,19 +45,22 @@ private:
     QList<StatusChip*> chips_;
 };
 
-class ItemTypePicker : public QDialog {
+// Drawn inside the window over a scrim (a separate window would need a compositor for its
+// rounded corners); a tap on the scrim closes it.
+class ItemTypePicker : public OverlayDialog {
     Q_OBJECT
 public:
+    static constexpr int kMaxWidth = 400;
+
     // At most 400 wide and 0.7 x the window's height high.
-    ItemTypePicker(std::function<void(const QString& typeKey)> onChosen, QWidget* parent);
+    ItemTypePicker(std::function<void(const QString& typeKey)> onChosen, QWidget* context);
 
     QList<QAbstractButton*> tiles() const { return tiles_; }
     QStringList tileKeys() const { return keys_; }
     // Closes the dialog, then hands the key to the add action.
     void chooseItemType(const QString& typeKey);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    int cardMaxHeightFor(int windowHeight) const override;
 
 private:
     std::function<void(const QString&)> onChosen_;
