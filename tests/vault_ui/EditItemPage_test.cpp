@@ -103,6 +103,12 @@ TEST_F(EditItemPageTest, TagChangesLeftWithTheBackButtonChangeNothing)
     page->row(0).value->setText(QStringLiteral("changed"));
     QTest::mouseClick(page->backButton(), Qt::LeftButton);
     EXPECT_FALSE(workspace->state().panelRoute);
+    // The mouse's back button over a field also only closes the panel.
+    page = openEdit(id);
+    ASSERT_NE(page, nullptr);
+    page->tagEditor()->addTagByName(QStringLiteral("又一个"));
+    QTest::mouseClick(page->nameInput()->lineEdit(), Qt::BackButton);
+    EXPECT_FALSE(workspace->state().panelRoute);
 
     const std::optional<ItemRecord> after = items->getItemById(id);
     ASSERT_TRUE(after);

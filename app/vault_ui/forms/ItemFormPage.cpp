@@ -24,7 +24,10 @@
 #include "vault_ui/forms/TagEditor.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -80,6 +83,24 @@ ItemFormPage::ItemFormPage(std::function<void()> onClose, QWidget* parent)
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
+    qApp->installEventFilter(this);
+}
+
+bool ItemFormPage::eventFilter(QObject* watched, QEvent* event)
+{
+    bool back = false;
+    if (event->type() == QEvent::MouseButtonPress)
+        back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
+    else if (event->type() == QEvent::KeyPress)
+        back = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back;
+    if (back && watched->isWidgetType() && isVisible()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target == this || isAncestorOf(target)) {
+            runClose();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ItemFormPage::~ItemFormPage()
