@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -350,9 +351,21 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     const QMetaObject::Connection loading = QObject::connect(&root->itemListState(), &ItemListState::changed, [&] {
         sawLoading = sawLoading || root->itemListState().isLoading();
     });
+    // The service answers late, so the indicator is seen settled while it waits.
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/password_items/list"}, {"delay_ms", 600}, {"times", 1}}));
     pullWithWheel(page, 2);
     EXPECT_TRUE(page->isRefreshing());
+    QTest::qWait(100);
+    ASSERT_TRUE(page->isRefreshing());
+    EXPECT_TRUE(page->refreshIndicator()->isVisible());
+    EXPECT_EQ(page->refreshIndicator()->y(), ItemListPage::kRefreshDisplacement);
+    const QString shots = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(root->grab().save(shots + QStringLiteral("/itemlist-refreshing-light-1500.png")));
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isRefreshing(); }, 20000));
+    EXPECT_FALSE(page->refreshIndicator()->isVisible());
     QObject::disconnect(loading);
     EXPECT_TRUE(sawLoading);
     EXPECT_EQ(sorted(page->shownItemIds()), sorted({bank, github, wifi}));
