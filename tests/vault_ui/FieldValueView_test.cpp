@@ -328,6 +328,7 @@ TEST_F(FieldValueViewTest, OnlyWebAddressesOpen)
     const Case cases[] = {
         {"https://example.com/login?a=1", true, nullptr},
         {"HTTP://Example.com", true, nullptr},
+        {"https://例子.中国/登 录?q=a b", true, nullptr},  // typed text is percent-encoded, not refused
         {"file:///etc/passwd", false, "无法打开此网址"},
         {"javascript:alert(1)", false, "无法打开此网址"},
         {"ssh://host.example", false, "无法打开此网址"},

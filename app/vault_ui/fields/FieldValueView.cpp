@@ -126,7 +126,7 @@ QCoro::Task<void> openUrlField(QWidget* context, QString text)
             showSnackBar(presenter, message, 4000);
     };
     try {
-        const QUrl url(text.trimmed(), QUrl::StrictMode);
+        const QUrl url(text.trimmed(), QUrl::TolerantMode);
         if (!url.isValid()) {
             tell(QStringLiteral("网址格式错误"));
             co_return;
