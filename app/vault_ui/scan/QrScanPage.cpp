@@ -2,7 +2,6 @@
 
 #include "shell/app/Navigator.h"
 #include "shell/design/AppIcons.h"
-#include "shell/design/CurrentTheme.h"
 #include "shell/design/PageFrame.h"
 #include "vault_ui/scan/CameraFrameSource.h"
 #include "vault_ui/scan/QrScannerController.h"
