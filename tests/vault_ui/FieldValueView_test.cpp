@@ -350,6 +350,10 @@ TEST_F(FieldValueViewTest, OnlyWebAddressesOpen)
         if (c.snack) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !snacks.isEmpty(); }));
             EXPECT_EQ(snacks.first(), QString::fromUtf8(c.snack));
+            // Both refusals are told on the error colour.
+            ASSERT_NE(snackBarHost().current(), nullptr);
+            ASSERT_TRUE(snackBarHost().current()->background().has_value());
+            EXPECT_EQ(snackBarHost().current()->background()->resolve(), paletteOf().error);
         } else {
             QTest::qWait(20);
             EXPECT_TRUE(snacks.isEmpty());

@@ -41,6 +41,17 @@ void showSnackBar(QWidget* context, const QString& message, int durationMs, std:
     snackBarHost().show(context, message, durationMs, std::move(action));
 }
 
+void showColoredSnackBar(QWidget* context, const QString& message, ColorRef background, int durationMs)
+{
+    snackBarHost().show(context, message, durationMs, std::nullopt, std::move(background));
+}
+
+void SnackBarWidget::setBackground(std::optional<ColorRef> background)
+{
+    background_ = std::move(background);
+    update();
+}
+
 SnackBarWidget::SnackBarWidget(const QString& message, std::optional<SnackBarAction> action, QWidget* parent)
     : QWidget(parent), message_(message)
 {
@@ -122,12 +133,12 @@ void SnackBarWidget::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).marginsRemoved(shadowMargins());
     paintBoxShadow(p, box, kRadius, barShadow());
     p.setPen(Qt::NoPen);
-    p.setBrush(pal.backgroundInverse);
+    p.setBrush(background_ ? background_->resolve(pal) : pal.backgroundInverse);
     p.drawRoundedRect(box, kRadius, kRadius);
     const QFont f = messageFont();
     const QFontMetricsF fm(f);
     p.setFont(f);
-    p.setPen(pal.textOnInverse);
+    p.setPen(background_ ? pal.textOnAccent : pal.textOnInverse);
     const QStringList shown = lines(static_cast<int>(box.width()));
     const int lh = static_cast<int>(AppTypography::bodyMedium.lineHeight);
     double y = box.top() + (box.height() - shown.size() * lh) / 2.0;
@@ -143,10 +154,11 @@ SnackBarHost& snackBarHost()
     return *host;
 }
 
-void SnackBarHost::show(QWidget* context, const QString& message, int durationMs, std::optional<SnackBarAction> action)
+void SnackBarHost::show(QWidget* context, const QString& message, int durationMs, std::optional<SnackBarAction> action,
+                        std::optional<ColorRef> background)
 {
     overlay::followWindowOf(context, window_, this);
-    queue_.enqueue({message, durationMs, std::move(action)});
+    queue_.enqueue({message, durationMs, std::move(action), std::move(background)});
     showNext();
 }
 
@@ -171,6 +183,7 @@ void SnackBarHost::showNext()
         return;
     Pending next = queue_.dequeue();
     auto* bar = new SnackBarWidget(next.message, std::move(next.action), window_);
+    bar->setBackground(std::move(next.background));
     current_ = bar;
     leaving_ = false;
     place();

@@ -3,6 +3,8 @@
 // surface with the message in bodyMedium and an optional action; shown one at a time for
 // their duration (4 s unless given), later ones queued.
 
+#include "shell/design/AppPalette.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
@@ -24,6 +26,9 @@ struct SnackBarAction {
 
 void showSnackBar(QWidget* context, const QString& message, int durationMs = 4000,
                   std::optional<SnackBarAction> action = std::nullopt);
+// The same on a colour of its own (such as the palette's error colour), the message in
+// textOnAccent.
+void showColoredSnackBar(QWidget* context, const QString& message, ColorRef background, int durationMs = 4000);
 
 // The action's text colour: #FF0A59F7 on a light inverse surface, else #FF5C96FF.
 QColor snackBarActionColor();
@@ -35,6 +40,9 @@ public:
 
     QString message() const { return message_; }
     QWidget* actionButton() const { return actionButton_; }
+    // None: the inverse surface.
+    void setBackground(std::optional<ColorRef> background);
+    std::optional<ColorRef> background() const { return background_; }
     int heightForBox(int boxWidth) const;
     QMargins shadowMargins() const;
     void setOpacity(double opacity);
@@ -54,6 +62,7 @@ private:
 
     QString message_;
     QWidget* actionButton_ = nullptr;
+    std::optional<ColorRef> background_;
     double opacity_ = 0;
 };
 
@@ -63,7 +72,8 @@ public:
     static constexpr int kInset = 16;
     static constexpr int kFadeMs = 250;
 
-    void show(QWidget* context, const QString& message, int durationMs, std::optional<SnackBarAction> action);
+    void show(QWidget* context, const QString& message, int durationMs, std::optional<SnackBarAction> action,
+              std::optional<ColorRef> background = std::nullopt);
     SnackBarWidget* current() const { return current_; }
     int pendingCount() const { return static_cast<int>(queue_.size()); }
     void clear();
@@ -83,6 +93,7 @@ private:
         QString message;
         int durationMs;
         std::optional<SnackBarAction> action;
+        std::optional<ColorRef> background;
     };
 
     void showNext();

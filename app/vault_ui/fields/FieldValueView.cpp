@@ -123,7 +123,7 @@ QCoro::Task<void> openUrlField(QWidget* context, QString text)
     const QPointer<QWidget> presenter(context);
     auto tell = [&presenter](const QString& message) {
         if (presenter)
-            showSnackBar(presenter, message, 4000);
+            showColoredSnackBar(presenter, message, ColorRef(&AppPalette::error), 4000);
     };
     try {
         const QUrl url(text.trimmed(), QUrl::TolerantMode);

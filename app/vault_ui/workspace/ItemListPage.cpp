@@ -506,7 +506,7 @@ void ItemListPage::loadItemList()
                     } catch (...) {
                         logError(QStringLiteral("后台网络更新失败: ") + errorText(std::current_exception()));
                         if (self)
-                            showSnackBar(self, QStringLiteral("网络更新失败"), 2000);
+                            showColoredSnackBar(self, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
                     }
                 }(self, state);
                 co_return;
