@@ -167,7 +167,11 @@ FieldValueView::FieldValueView(const FieldRecord& field, QWidget* parent)
       isEncrypted_(field.isEncrypted), markedUnopened_(field.unopened)
 {
     setObjectName(QStringLiteral("FieldValueView"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // A value that wraps needs the height its width asks for, which may exceed the one-line
+    // hint: the row takes that height and no more (no vertical stretch).
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     cardLayout_ = new QVBoxLayout(this);
     cardLayout_->setContentsMargins(16, 12, 8, 12);
     cardLayout_->setSpacing(0);
