@@ -5,6 +5,7 @@
 #include "core/service/ServiceCalls.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 
 #include <QPointer>
@@ -15,17 +16,6 @@
 namespace tamsora {
 
 namespace {
-
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
 
 QString sessionOrEmpty()
 {

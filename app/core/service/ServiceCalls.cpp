@@ -7,6 +7,7 @@
 #include "api/records/Records.h"
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/vault/VaultRecord.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 
 #include <QThread>
@@ -26,17 +27,6 @@ namespace {
 QString sessionOrEmpty()
 {
     return currentVaultSessionId().value_or(QString());
-}
-
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
 }
 
 // What a reply with a code other than 0 says, for the failure line.

@@ -10,6 +10,7 @@
 #include "core/items/ItemConversions.h"
 #include "core/service/ServiceCalls.h"
 #include "core/vault/VaultRecord.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/SecureStore.h"
@@ -35,17 +36,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const char* const kUnopenedKey = "unopened";
-
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
 
 // Writes of one store key, one at a time in the order they asked: a later write that
 // finished first would otherwise be overwritten by an earlier, staler one.

@@ -1,5 +1,6 @@
 #include "shell/app/AutoStart.h"
 
+#include "platform/ErrorText.h"
 #include "platform/PlatformServices.h"
 #include "shell/app/Diagnostics.h"
 
@@ -24,17 +25,6 @@ std::shared_ptr<AutoStartRegistrar>& installedRegistrar()
 std::shared_ptr<PreferencesStore> preferencesOr(std::shared_ptr<PreferencesStore> preferences)
 {
     return preferences ? preferences : PlatformServices::preferences();
-}
-
-QString exceptionText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
 }
 
 }  // namespace
@@ -163,7 +153,7 @@ QCoro::Task<bool> applyAutoStartRegistration(bool on)
             co_return co_await enableAutoStart();
         co_return co_await disableAutoStart();
     } catch (...) {
-        printDiagnostic(system + QStringLiteral("开机启动设置失败: ") + exceptionText(std::current_exception()));
+        printDiagnostic(system + QStringLiteral("开机启动设置失败: ") + errorText(std::current_exception()));
     }
     co_return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/state/BridgeControl.h"
 #include "core/state/CoreSessionHooks.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/TrayService.h"
@@ -38,10 +39,8 @@ QCoro::Task<void> startBridgeForStartUp()
     std::optional<QString> failure;
     try {
         failure = co_await startBridge();
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("未知错误");
+        failure = errorText(std::current_exception());
     }
     if (failure)
         printDiagnostic(QStringLiteral("HTTP 服务初始化失败: ") + *failure);

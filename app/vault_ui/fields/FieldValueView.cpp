@@ -6,6 +6,7 @@
 #include "core/state/AppContext.h"
 #include "core/util/DateUtils.h"
 #include "core/vault/VaultRecord.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
@@ -229,10 +230,8 @@ QCoro::Task<void> FieldValueView::resolveFieldDisplayValue()
         try {
             auto opening = key->decryptText(stored);
             opened = co_await std::move(opening);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = QStringLiteral("未知错误");
+            failure = errorText(std::current_exception());
         }
         if (!opened)
             logError(QStringLiteral("解密字段值失败: ") + failure);

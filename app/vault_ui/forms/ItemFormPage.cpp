@@ -5,6 +5,7 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
@@ -480,13 +481,7 @@ void ItemFormPage::finishSave(std::optional<qint64> savedId, const QString& succ
 
 void ItemFormPage::failSave(const QString& logAction, const QString& toastPrefix, std::exception_ptr error)
 {
-    QString text = QStringLiteral("未知错误");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    const QString text = errorText(error);
     logError(logAction + QStringLiteral("失败: ") + text);
     showToast(this, toastPrefix + text, ToastType::error);
     setSaving(false);

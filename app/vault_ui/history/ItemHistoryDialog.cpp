@@ -2,6 +2,7 @@
 
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
+#include "platform/ErrorText.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/Badges.h"
@@ -468,10 +469,8 @@ QCoro::Task<void> ItemHistoryDialog::loadItemHistory()
         loading_ = false;
         render();
         co_return;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("未知错误");
+        failure = tamsora::errorText(std::current_exception());
     }
     if (!self)
         co_return;

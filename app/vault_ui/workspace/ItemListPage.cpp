@@ -4,6 +4,7 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/state/UserState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
@@ -59,17 +60,6 @@ constexpr char32_t kDropDownIcon = 0xF82B;
 constexpr int kFilterBarHeight = 64;
 constexpr int kScrollStep = 10;
 constexpr int kScrollThreshold = 50;
-
-QString errorText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("未知错误");
-    }
-}
 
 ButtonStyle compactTextButtonStyle(const AppPalette& palette)
 {

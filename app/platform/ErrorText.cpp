@@ -1,0 +1,18 @@
+#include "platform/ErrorText.h"
+
+namespace tamsora {
+
+QString errorText(const std::exception_ptr& error)
+{
+    if (!error)
+        return QStringLiteral("未知错误");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+}  // namespace tamsora
