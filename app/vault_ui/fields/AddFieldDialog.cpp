@@ -4,6 +4,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/ClickableSurface.h"
+#include "shell/design/ChoiceTile.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 
@@ -21,45 +22,16 @@ constexpr int kPadding = 24;
 constexpr int kTitleHeight = 48;
 constexpr int kTitleGap = 12;
 
-// The hint icon in the primary colour on a small primarySubtle box.
-class HintIconBox final : public QWidget {
-public:
-    HintIconBox(char32_t icon, QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(40, 40);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new IconView(icon, 22, &AppPalette::primary, this), 0, Qt::AlignCenter);
-        ClickableSurface::passThrough(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).primarySubtle);
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    }
-};
-
-// One entry: a card on the elevated background with a 1 px outline, one tap target.
-class FieldTypeCard final : public ClickableSurface {
-public:
-    using ClickableSurface::ClickableSurface;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ClickableSurface::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(paletteOf(this).border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
+// A field type: its hint icon in the primary colour on a primarySubtle box, its name over its hint.
+ChoiceTile::Look fieldTypeCardLook()
+{
+    ChoiceTile::Look look;
+    look.iconBox = {40, 22, 10, ColorRef(&AppPalette::primary), ColorRef(&AppPalette::primarySubtle)};
+    look.padding = QMargins(12, 10, 12, 10);
+    look.textSpacing = 2;
+    look.titleStyle = AppTypography::labelLarge;
+    return look;
+}
 
 // The list takes what is left of the dialog's 600 pixels; a lower window squeezes it.
 class FieldTypeList final : public QScrollArea {
@@ -108,29 +80,13 @@ AddFieldDialog::AddFieldDialog(QWidget* context, FieldTypeChosen onSelected)
     auto* cards = new QVBoxLayout(list);
     cards->setContentsMargins(0, 0, 8, 0);
     cards->setSpacing(8);
+    const ChoiceTile::Look look = fieldTypeCardLook();
     for (const FieldTypeEntry& entry : FieldTypeCatalog::entries()) {
         const FieldTypeHint hint = FieldTypeHints::hint(entry.code);
-        auto* card = new FieldTypeCard(list);
-        card->setRadius(12);
-        card->setFill(&AppPalette::backgroundElevated, &AppPalette::backgroundElevated);
-        card->setAccessibleName(entry.label);
+        auto* card = new ChoiceTile(hint.icon, entry.label, hint.text, look, list);
         card->setObjectName(QStringLiteral("fieldTypeCard_") + entry.code);
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(12);
-        row->addWidget(new HintIconBox(hint.icon, card), 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = new TextLabel(entry.label, AppTypography::labelLarge, ColorRef(&AppPalette::textPrimary), card);
-        name->setObjectName(QStringLiteral("fieldTypeLabel"));
-        auto* line = new TextLabel(hint.text, AppTypography::bodySmall, ColorRef(&AppPalette::textSecondary), card);
-        line->setObjectName(QStringLiteral("fieldTypeHint"));
-        for (TextLabel* text : {name, line}) {
-            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            ClickableSurface::passThrough(text);
-            texts->addWidget(text);
-        }
-        row->addLayout(texts, 1);
+        card->titleLabel()->setObjectName(QStringLiteral("fieldTypeLabel"));
+        card->hintLabel()->setObjectName(QStringLiteral("fieldTypeHint"));
         const QString code = entry.code;
         const QString label = entry.label;
         connect(card, &QAbstractButton::clicked, this, [this, code, label] { choose(code, label); });

@@ -2,6 +2,7 @@
 
 #include "core/catalog/ItemTypeCatalog.h"
 #include "shell/design/Badges.h"
+#include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/SurfaceCard.h"
@@ -42,45 +43,23 @@ protected:
     }
 };
 
-// A small rounded box in primaryContainer holding an icon.
-class IconBox final : public QWidget {
-public:
-    IconBox(int side, char32_t icon, int iconSize, QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(side, side);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new IconView(icon, iconSize, &AppPalette::onPrimaryContainer, this), 0, Qt::AlignCenter);
-        ClickableSurface::passThrough(this);
-    }
+// The icon in onPrimaryContainer on a primaryContainer box with rounded corners of 12.
+TintedIconBox::Look containerIconBox(int side, int iconSize)
+{
+    return {side, iconSize, 12, ColorRef(&AppPalette::onPrimaryContainer), ColorRef(&AppPalette::primaryContainer)};
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).primaryContainer);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-};
-
-// A type tile: backgroundElevated, radius 12, a 1 px border outline.
-class TileSurface final : public ClickableSurface {
-public:
-    using ClickableSurface::ClickableSurface;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ClickableSurface::paintEvent(event);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(paletteOf(this).border, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
+// A type tile: its icon, its name in bold over "创建新的…项目", and a chevron.
+ChoiceTile::Look itemTypeTileLook()
+{
+    ChoiceTile::Look look;
+    look.iconBox = containerIconBox(32, 20);
+    look.padding = QMargins(12, 12, 12, 12);
+    look.textSpacing = 4;
+    look.titleStyle = AppTypography::labelLarge.withWeight(700);
+    look.chevron = true;
+    return look;
+}
 
 }  // namespace
 
@@ -170,7 +149,7 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new IconBox(40, 0xEE3C, 24, card), 0, Qt::AlignVCenter);
+    header->addWidget(new TintedIconBox(0xEE3C, containerIconBox(40, 24), card), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     titles->addWidget(new TextLabel(QStringLiteral("添加项目"), AppTypography::titleSmall.withWeight(700),
@@ -198,33 +177,12 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
     auto* tiles = new QVBoxLayout(list);
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(8);
+    const ChoiceTile::Look look = itemTypeTileLook();
     for (const QString& key : ItemTypeCatalog::keys()) {
         const QString label = ItemTypeCatalog::labelOrKey(key);
-        auto* tile = new TileSurface(list);
-        tile->setRadius(12);
-        tile->setFill(&AppPalette::backgroundElevated, &AppPalette::backgroundElevated);
-        tile->setAccessibleName(label);
+        auto* tile = new ChoiceTile(ItemTypeCatalog::icon(key).value_or(0xE047), label,
+                                  QStringLiteral("创建新的") + label + QStringLiteral("项目"), look, list);
         tile->setObjectName(QStringLiteral("itemTypeTile_") + key);
-        auto* row = new QHBoxLayout(tile);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(0);
-        row->addWidget(new IconBox(32, ItemTypeCatalog::icon(key).value_or(0xE047), 20, tile), 0, Qt::AlignVCenter);
-        row->addSpacing(12);
-        auto* column = new QVBoxLayout;
-        column->setSpacing(4);
-        auto* name = new TextLabel(label, AppTypography::labelLarge.withWeight(700), ColorRef(&AppPalette::textPrimary), tile);
-        auto* hint = new TextLabel(QStringLiteral("创建新的") + label + QStringLiteral("项目"), AppTypography::bodySmall,
-                                   ColorRef(&AppPalette::textSecondary), tile);
-        for (TextLabel* text : {name, hint}) {
-            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            ClickableSurface::passThrough(text);
-            column->addWidget(text);
-        }
-        row->addLayout(column, 1);
-        row->addSpacing(8);
-        auto* chevron = new IconView(kChevron, 24, &AppPalette::textSecondary, tile);
-        ClickableSurface::passThrough(chevron);
-        row->addWidget(chevron, 0, Qt::AlignVCenter);
         connect(tile, &QAbstractButton::clicked, this, [this, key] { chooseItemType(key); });
         tiles->addWidget(tile);
         tiles_.append(tile);

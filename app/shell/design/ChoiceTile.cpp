@@ -1,0 +1,76 @@
+#include "shell/design/ChoiceTile.h"
+
+#include "shell/design/CurrentTheme.h"
+#include "shell/design/IconView.h"
+#include "shell/design/TextLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tamsora {
+
+namespace {
+
+constexpr char32_t kChevron = 0xE15F;
+
+}  // namespace
+
+TintedIconBox::TintedIconBox(char32_t icon, Look look, QWidget* parent) : QWidget(parent), look_(std::move(look))
+{
+    setFixedSize(look_.side, look_.side);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new IconView(icon, look_.iconSize, look_.iconColor, this), 0, Qt::AlignCenter);
+    ClickableSurface::passThrough(this);
+}
+
+void TintedIconBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look_.fill.resolve(paletteOf(this)));
+    painter.drawRoundedRect(QRectF(rect()), look_.radius, look_.radius);
+}
+
+ChoiceTile::ChoiceTile(char32_t icon, const QString& title, const QString& hint, const Look& look, QWidget* parent)
+    : ClickableSurface(parent)
+{
+    setRadius(12);
+    setFill(&AppPalette::backgroundElevated, &AppPalette::backgroundElevated);
+    setAccessibleName(title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(look.padding);
+    row->setSpacing(0);
+    row->addWidget(new TintedIconBox(icon, look.iconBox, this), 0, Qt::AlignVCenter);
+    row->addSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(look.textSpacing);
+    title_ = new TextLabel(title, look.titleStyle, ColorRef(&AppPalette::textPrimary), this);
+    hint_ = new TextLabel(hint, AppTypography::bodySmall, ColorRef(&AppPalette::textSecondary), this);
+    for (TextLabel* text : {title_, hint_}) {
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        ClickableSurface::passThrough(text);
+        texts->addWidget(text);
+    }
+    row->addLayout(texts, 1);
+    if (look.chevron) {
+        row->addSpacing(8);
+        auto* chevron = new IconView(kChevron, 24, &AppPalette::textSecondary, this);
+        ClickableSurface::passThrough(chevron);
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+}
+
+void ChoiceTile::paintEvent(QPaintEvent* event)
+{
+    ClickableSurface::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(paletteOf(this).border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+}  // namespace tamsora
