@@ -496,6 +496,31 @@ void ItemDetailPage::showItemHistory()
     showItemHistoryDialog(this, itemId_, item_ ? item_->name : QString());
 }
 
+QCoro::Task<void> ItemDetailPage::finishFlagChange(QPointer<ItemDetailPage> self, QCoro::Task<bool> call,
+                                                   QString succeeded, QString failed)
+{
+    const bool ok = co_await std::move(call);
+    if (!self)
+        co_return;
+    if (ok) {
+        showToast(this, succeeded, ToastType::success);
+        loadItemDetail();
+    } else {
+        showToast(this, failed, ToastType::error);
+    }
+}
+
+QCoro::Task<ItemListState*> ItemDetailPage::confirmedItemList(ConfirmOptions question)
+{
+    QPointer<ItemDetailPage> self(this);
+    question.noLabel = u"取消"_s;
+    auto ask = askConfirm(this, std::move(question));
+    const bool yes = co_await std::move(ask);
+    if (!yes || !self)
+        co_return nullptr;
+    co_return itemListState();
+}
+
 QCoro::Task<void> ItemDetailPage::toggleFavourite()
 {
     if (!item_ || !item_->id)
@@ -506,47 +531,28 @@ QCoro::Task<void> ItemDetailPage::toggleFavourite()
     QPointer<ItemDetailPage> self(this);
     const bool wasFavourite = item_->isFavorite == 1;
     auto call = setItemFavourite(*items, *item_->id, !wasFavourite);
-    const bool ok = co_await std::move(call);
-    if (!self)
-        co_return;
-    if (ok) {
-        showToast(this, wasFavourite ? u"取消收藏成功"_s : u"收藏成功"_s, ToastType::success);
-        loadItemDetail();
-    } else {
-        showToast(this, u"收藏失败"_s, ToastType::error);
-    }
+    co_await finishFlagChange(self, std::move(call), wasFavourite ? u"取消收藏成功"_s : u"收藏成功"_s,
+                              u"收藏失败"_s);
 }
 
 QCoro::Task<void> ItemDetailPage::toggleArchiveWithConfirm()
 {
     if (!item_ || !item_->id)
         co_return;
-    QPointer<ItemDetailPage> self(this);
     const qint64 id = *item_->id;
     const bool wasArchived = item_->archived == 1;
     ConfirmOptions question;
     question.title = wasArchived ? u"确认取消归档"_s : u"确认归档"_s;
     question.text = wasArchived ? u"取消归档后该项目将重新显示在列表中，是否继续？"_s
                                 : u"归档后该项目将不再显示在列表中，是否继续？"_s;
-    question.noLabel = u"取消"_s;
     question.yesLabel = wasArchived ? u"取消归档"_s : u"归档"_s;
-    auto ask = askConfirm(this, question);
-    const bool yes = co_await std::move(ask);
-    if (!yes || !self)
-        co_return;
-    ItemListState* items = itemListState();
+    ItemListState* items = co_await confirmedItemList(std::move(question));
     if (!items)
         co_return;
+    QPointer<ItemDetailPage> self(this);
     auto call = setItemArchived(*items, id, !wasArchived);
-    const bool ok = co_await std::move(call);
-    if (!self)
-        co_return;
-    if (ok) {
-        showToast(this, wasArchived ? u"取消归档成功"_s : u"归档成功"_s, ToastType::success);
-        loadItemDetail();
-    } else {
-        showToast(this, u"归档操作失败"_s, ToastType::error);
-    }
+    co_await finishFlagChange(self, std::move(call), wasArchived ? u"取消归档成功"_s : u"归档成功"_s,
+                              u"归档操作失败"_s);
 }
 
 QCoro::Task<void> ItemDetailPage::deleteItemWithConfirm()
@@ -558,14 +564,9 @@ QCoro::Task<void> ItemDetailPage::deleteItemWithConfirm()
     ConfirmOptions question;
     question.title = u"确认删除"_s;
     question.text = u"删除后无法恢复，是否继续？"_s;
-    question.noLabel = u"取消"_s;
     question.yesLabel = u"删除"_s;
     question.destructive = true;
-    auto ask = askConfirm(this, question);
-    const bool yes = co_await std::move(ask);
-    if (!yes || !self)
-        co_return;
-    ItemListState* items = itemListState();
+    ItemListState* items = co_await confirmedItemList(std::move(question));
     if (!items)
         co_return;
     auto call = deleteItem(*items, id);

@@ -25,6 +25,7 @@ class QVBoxLayout;
 
 namespace tamsora {
 
+struct ConfirmOptions;
 class FieldValueView;
 class IconButton;
 class ItemListState;
@@ -94,6 +95,14 @@ public:
 
 private:
     ItemListState* itemListState() const;
+    // Awaits a favourite or archive change and tells how it went; after a success the page
+    // loads again. `self` is taken before the call starts; nothing is touched when the page
+    // went away meanwhile.
+    QCoro::Task<void> finishFlagChange(QPointer<ItemDetailPage> self, QCoro::Task<bool> call, QString succeeded,
+                                       QString failed);
+    // Asks `question` (with "取消" as its no); the item list to change once the user said yes
+    // and the page is still there, otherwise null.
+    QCoro::Task<ItemListState*> confirmedItemList(ConfirmOptions question);
     void rebuild();
     QWidget* itemDetailContent();
     QWidget* headerCard(const ItemRecord& item);
