@@ -34,6 +34,16 @@ constexpr int kTileGap = 8;
 
 const QString kEmptyHint = QStringLiteral("请选择至少一种字符类型");
 
+// Fills the whole of `widget` in primaryContainer, its corners rounded by `radius`.
+void fillPrimaryContainer(QWidget* widget, double radius)
+{
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(paletteOf(widget).primaryContainer);
+    p.drawRoundedRect(QRectF(widget->rect()), radius, radius);
+}
+
 // The rounded tile behind the header icon.
 class IconTile : public QWidget {
 public:
@@ -45,14 +55,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).primaryContainer);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
+    void paintEvent(QPaintEvent*) override { fillPrimaryContainer(this, 12); }
 };
 
 // An icon button on a primaryContainer disc: the tonal form of the icon button.
@@ -91,15 +94,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).primaryContainer);
-        const double r = height() / 2.0;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-    }
+    void paintEvent(QPaintEvent*) override { fillPrimaryContainer(this, height() / 2.0); }
 };
 
 // Fixed-width tiles placed left to right, wrapping onto new rows with a gap between them.
