@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace tamsora {
@@ -26,6 +27,29 @@ QString sessionOrEmpty()
 bool accepted(const HttpResponse<BaseResponse>& reply)
 {
     return reply.data && reply.data->code() == 0 && reply.data->data().value_or(false);
+}
+
+// Sends one change to the service: true when it took it. A call that failed or threw is
+// logged as `failed` followed by why. The call is made inside, so that a throw while making
+// it counts as a failure too.
+QCoro::Task<bool> sendChange(ApiClient api, std::function<ApiCallTask<BaseResponse>(const PasswordItemsApi&)> makeCall,
+                             QString failed)
+{
+    std::exception_ptr error;
+    try {
+        const PasswordItemsApi calls = api.passwordItemsApi();
+        auto call = makeCall(calls);
+        const auto reply = co_await std::move(call);
+        if (!reply) {
+            logError(failed + reply.error().text());
+            co_return false;
+        }
+        co_return accepted(*reply);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    logError(failed + errorText(error));
+    co_return false;
 }
 
 enum class Flag { favourite, archived };
@@ -50,32 +74,20 @@ QCoro::Task<bool> setItemFlag(ItemListState& items, qint64 itemId, bool on, Flag
     const FlagTexts texts = textsFor(flag);
     QPointer<ItemListState> state(&items);
     const quint64 generation = OpenVault::generation();
-    std::exception_ptr error;
-
-    try {
-        const PasswordItemsApi calls = api.passwordItemsApi();
-        const PasswordItemFavoriteIn body =
-            PasswordItemFavoriteIn::fromUpdates([on](PasswordItemFavoriteInBuilder& b) { b.setFavorite(on); });
-        std::optional<ApiCallTask<BaseResponse>> call;
-        if (flag == Flag::archived)
-            call.emplace(calls.postPasswordItemArchive(itemId, body, sessionOrEmpty()));
-        else
-            call.emplace(calls.postPasswordItemFavorite(itemId, body, sessionOrEmpty()));
-        const auto reply = co_await std::move(*call);
-        if (!reply) {
-            logError(texts.callFailed + reply.error().text());
-            co_return false;
-        }
-        if (!accepted(*reply))
-            co_return false;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        logError(texts.callFailed + errorText(error));
+    auto change = sendChange(
+        api,
+        [&](const PasswordItemsApi& calls) {
+            const PasswordItemFavoriteIn body =
+                PasswordItemFavoriteIn::fromUpdates([on](PasswordItemFavoriteInBuilder& b) { b.setFavorite(on); });
+            if (flag == Flag::archived)
+                return calls.postPasswordItemArchive(itemId, body, sessionOrEmpty());
+            return calls.postPasswordItemFavorite(itemId, body, sessionOrEmpty());
+        },
+        texts.callFailed);
+    if (!co_await std::move(change))
         co_return false;
-    }
 
+    std::exception_ptr error;
     try {
         // The change is made on the service either way; the held list is touched only while
         // the vault it was made in is still the open one.
@@ -115,25 +127,13 @@ QCoro::Task<bool> setItemArchived(ItemListState& items, qint64 itemId, bool arch
 QCoro::Task<bool> deleteItem(ItemListState& items, qint64 itemId, ApiClient api)
 {
     QPointer<ItemListState> state(&items);
-    std::exception_ptr error;
-    try {
-        const PasswordItemsApi calls = api.passwordItemsApi();
-        auto call = calls.deletePasswordItem(itemId, sessionOrEmpty());
-        const auto reply = co_await std::move(call);
-        if (!reply) {
-            logError(QStringLiteral("删除密码项目失败: ") + reply.error().text());
-            co_return false;
-        }
-        if (!accepted(*reply))
-            co_return false;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        logError(QStringLiteral("删除密码项目失败: ") + errorText(error));
+    auto change = sendChange(
+        api, [itemId](const PasswordItemsApi& calls) { return calls.deletePasswordItem(itemId, sessionOrEmpty()); },
+        QStringLiteral("删除密码项目失败: "));
+    if (!co_await std::move(change))
         co_return false;
-    }
 
+    std::exception_ptr error;
     try {
         if (state)
             state->removeItem(itemId);
