@@ -109,6 +109,15 @@ protected:
     }
 };
 
+// The label a table gives `code`, or none for a code it does not know.
+std::optional<QString> labelIn(const QHash<QString, QString>& labels, const QString& code)
+{
+    const auto it = labels.constFind(code);
+    if (it == labels.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 QString twoDigits(int n)
 {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -128,10 +137,7 @@ std::optional<QString> HistoryActionLabels::find(const QString& code)
         {QStringLiteral("ARCHIVE"), QStringLiteral("归档")},
         {QStringLiteral("UNARCHIVE"), QStringLiteral("取消归档")},
     };
-    const auto it = labels.constFind(code);
-    if (it == labels.constEnd())
-        return std::nullopt;
-    return *it;
+    return labelIn(labels, code);
 }
 
 std::optional<QString> HistoryFieldLabels::find(const QString& code)
@@ -154,10 +160,7 @@ std::optional<QString> HistoryFieldLabels::find(const QString& code)
         {QStringLiteral("API_KEY"), QStringLiteral("API 密钥")},
         {QStringLiteral("CUSTOM"), QStringLiteral("自定义字段")},
     };
-    const auto it = labels.constFind(code);
-    if (it == labels.constEnd())
-        return std::nullopt;
-    return *it;
+    return labelIn(labels, code);
 }
 
 QString historyActionText(const QString& action)
