@@ -100,23 +100,14 @@ const QString kOldPassword = QStringLiteral("Old-密码-0417!");
 const QString kNewPassword = QStringLiteral("New-密码-0923?");
 const char* const kLogsPath = "/api/v1/password_items/{x}/logs";
 
-class ItemHistoryServiceTest : public VaultCoreTest {
+class ItemHistoryServiceTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
-        signUp();
-        vault = createVault(QStringLiteral("历史"), kMaster);
-        ASSERT_GT(vault.id, 0);
-        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
-        app->context.setItemListState(items.get());
-        remember(kMaster);
-        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kMaster, false)));
-        key = currentVaultKey();
-        ASSERT_TRUE(key);
-        remember(currentVaultSessionId().value_or(QString()));
+        ASSERT_NO_FATAL_FAILURE(openNewVault(QStringLiteral("历史"), kMaster));
         remember(kOldPassword);
         remember(kNewPassword);
     }
@@ -124,7 +115,7 @@ protected:
     void TearDown() override
     {
         items.reset();
-        VaultCoreTest::TearDown();
+        UnlockedVaultTest::TearDown();
     }
 
     FieldRecord field(const char* type, QString value, bool sealed, qint64 order)
@@ -166,10 +157,6 @@ protected:
         EXPECT_TRUE(await(items->updateItem(*id, changed, changed.fields, changed.tags)));
         return *id;
     }
-
-    VaultRecord vault;
-    std::unique_ptr<ItemListState> items;
-    std::shared_ptr<VaultKeyService> key;
 };
 
 TEST_F(ItemHistoryServiceTest, AChangedPasswordShowsItsOldAndNewValueOpened)

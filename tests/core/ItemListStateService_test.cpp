@@ -42,18 +42,14 @@ std::optional<qint64> countOf(const QList<TagRecord>& tags, const char* name)
     return std::nullopt;
 }
 
-class ItemListStateServiceTest : public VaultCoreTest {
+class ItemListStateServiceTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
-        signUp();
-        vault = createVault(QStringLiteral("个人"), kMaster);
-        ASSERT_GT(vault.id, 0);
-        attachItemState();
-        ASSERT_TRUE(unlock(vault));
+        ASSERT_NO_FATAL_FAILURE(openNewVault(QStringLiteral("个人"), kMaster));
         remember(kSecret);
     }
 
@@ -73,12 +69,9 @@ protected:
 
     bool unlock(const VaultRecord& v)
     {
-        remember(kMaster);
-        const bool ok = await(app->vaultList->vaultLogin(v, kMaster, false));
-        if (ok) {
+        const bool ok = unlockVault(v, kMaster);
+        if (ok)
             key = currentVaultKey();
-            remember(currentVaultSessionId().value_or(QString()));
-        }
         return ok;
     }
 
@@ -135,10 +128,6 @@ protected:
             names << QString::fromStdString(i["name"].get<std::string>());
         return names;
     }
-
-    VaultRecord vault;
-    std::shared_ptr<VaultKeyService> key;
-    std::unique_ptr<ItemListState> items;
 };
 
 TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches)

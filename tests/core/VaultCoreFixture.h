@@ -11,9 +11,11 @@
 #include "api/UserApi.h"
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/crypto/ServiceEnvelope.h"
+#include "core/crypto/VaultKeyService.h"
 #include "core/identity/DeviceIdentity.h"
 #include "core/state/AppContext.h"
 #include "core/state/CoreSessionHooks.h"
+#include "core/state/ItemListState.h"
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
 #include "core/vault/VaultRecord.h"
@@ -235,10 +237,45 @@ protected:
         return {};
     }
 
+    // Unlocks `vault` with `masterPassword` through the vault list, as the gate does. The
+    // password and, once the vault is open, its session count as secrets of the test.
+    bool unlockVault(const VaultRecord& vault, const QString& masterPassword)
+    {
+        remember(masterPassword);
+        const bool opened = await(app->vaultList->vaultLogin(vault, masterPassword, false));
+        if (opened)
+            remember(currentVaultSessionId().value_or(QString()));
+        return opened;
+    }
+
     std::unique_ptr<fakes::FakePlatform> platform;
     std::unique_ptr<AppRun> app;
     LogCapture log;
     QStringList secrets;
+};
+
+// A test that works in a new account's one vault, unlocked, with the run's item list state.
+class UnlockedVaultTest : public VaultCoreTest {
+protected:
+    // Signs up, creates the vault `name` under `masterPassword`, makes the item list state
+    // (put in the context before the unlock when `attachItems`) and unlocks the vault; `key`
+    // is then its key. Call it under ASSERT_NO_FATAL_FAILURE.
+    void openNewVault(const QString& name, const QString& masterPassword, bool attachItems = true)
+    {
+        signUp();
+        vault = createVault(name, masterPassword);
+        ASSERT_GT(vault.id, 0);
+        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
+        if (attachItems)
+            app->context.setItemListState(items.get());
+        ASSERT_TRUE(unlockVault(vault, masterPassword));
+        key = currentVaultKey();
+        ASSERT_TRUE(key);
+    }
+
+    VaultRecord vault;
+    std::shared_ptr<VaultKeyService> key;
+    std::unique_ptr<ItemListState> items;
 };
 
 }  // namespace tamsora::test

@@ -6,6 +6,7 @@
 // start without), marked as a favourite, archived, its change log read with the old and the new
 // password opened, and deleted, each with its confirmation where it asks first.
 #include "../core/VaultCoreFixture.h"
+#include "ToastRecording.h"
 
 #include "api/PasswordItemsApi.h"
 #include "core/clipboard/ClipboardClearState.h"
@@ -89,17 +90,14 @@ private:
     std::function<void()> onTimeout_;
 };
 
-class ItemFlowTest : public VaultCoreTest {
+class ItemFlowTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
-        toastOverlay().clear();
-        toastOverlay().setTiming({10, 1});
-        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, &toastOverlay(),
-                         [this](const QString& message) { toasts << message; });
+        recordToasts(toasts);
         for (const QString& secret : {kPassword, kNewPassword, kUserName, kNote})
             remember(secret);
 
@@ -111,16 +109,7 @@ protected:
         await(clipboard->setClipboardClearOption(ClipboardClearOption::tenSeconds));
         ASSERT_EQ(clipboard->clipboardClearOption(), ClipboardClearOption::tenSeconds);
 
-        signUp();
-        vault = createVault(u"日常"_s, kMaster);
-        ASSERT_GT(vault.id, 0);
-        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
-        app->context.setItemListState(items.get());
-        remember(kMaster);
-        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kMaster, false)));
-        key = currentVaultKey();
-        ASSERT_TRUE(key);
-        remember(currentVaultSessionId().value_or(QString()));
+        ASSERT_NO_FATAL_FAILURE(openNewVault(u"日常"_s, kMaster));
 
         workspace = std::make_unique<VaultWorkspace>(&app->context);
         workspace->resize(1500, 900);
@@ -133,14 +122,12 @@ protected:
     {
         workspace.reset();
         QTest::qWait(20);
-        QObject::disconnect(&toastOverlay(), &ToastOverlay::toastShown, nullptr, nullptr);
-        toastOverlay().clear();
-        toastOverlay().setTiming({});
+        stopRecordingToasts();
         if (app)
             app->context.clipboardClearState = nullptr;
         clipboard.reset();
         items.reset();
-        VaultCoreTest::TearDown();
+        UnlockedVaultTest::TearDown();
     }
 
     ItemListPage* listPage() const
@@ -218,9 +205,6 @@ protected:
 
     std::unique_ptr<ClipboardClearState> clipboard;
     std::chrono::milliseconds requestedDelay{0};
-    VaultRecord vault;
-    std::unique_ptr<ItemListState> items;
-    std::shared_ptr<VaultKeyService> key;
     std::unique_ptr<VaultWorkspace> workspace;
     QStringList toasts;
 };

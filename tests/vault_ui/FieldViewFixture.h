@@ -8,6 +8,8 @@
 #include "platform/fakes/FakePreferencesStore.h"
 #include "shell/design/Toast.h"
 
+#include "ContextNavigator.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -71,17 +73,6 @@ private:
     ClipboardRecord& record_;
     QTimer timer_;
     std::function<void()> onTimeout_;
-};
-
-class ContextNavigator final : public AppNavigator {
-public:
-    explicit ContextNavigator(AppContext* context) : context_(context) {}
-    AppContext* context() override { return context_; }
-    std::optional<QString> navigateAndClear(const QString&) override { return std::nullopt; }
-    std::optional<QString> replaceTopWithWorkspace() override { return std::nullopt; }
-
-private:
-    AppContext* context_;
 };
 
 class ClipboardContext {

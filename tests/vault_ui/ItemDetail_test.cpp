@@ -21,7 +21,9 @@
 #include "vault_ui/detail/ItemDetailPage.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include "ContextNavigator.h"
 #include "ScopedTimeZone.h"
+#include "ToastRecording.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,19 +45,8 @@ const QString kSecret = QStringLiteral("Pw-详情-9137!");
 // Collects the toasts shown while it lives, with the overlay made quick.
 class ToastLog {
 public:
-    ToastLog()
-    {
-        toastOverlay().clear();
-        toastOverlay().setTiming({10, 1});
-        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, &toastOverlay(),
-                         [this](const QString& message) { shown << message; });
-    }
-    ~ToastLog()
-    {
-        QObject::disconnect(&toastOverlay(), &ToastOverlay::toastShown, nullptr, nullptr);
-        toastOverlay().clear();
-        toastOverlay().setTiming({});
-    }
+    ToastLog() { recordToasts(shown); }
+    ~ToastLog() { stopRecordingToasts(); }
     bool waitFor(const QString& message)
     {
         return QTest::qWaitFor([&] { return shown.contains(message); }, 10000);
@@ -96,21 +87,14 @@ const ItemDetailPage::MenuEntry& entryFor(const QList<ItemDetailPage::MenuEntry>
     return none;
 }
 
-class ItemDetailTest : public VaultCoreTest {
+class ItemDetailTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
-        signUp();
-        vault = createVault(QStringLiteral("详情"), kMaster);
-        ASSERT_GT(vault.id, 0);
-        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
-        app->context.setItemListState(items.get());
-        remember(kMaster);
-        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kMaster, false)));
-        remember(currentVaultSessionId().value_or(QString()));
+        ASSERT_NO_FATAL_FAILURE(openNewVault(QStringLiteral("详情"), kMaster));
         remember(kSecret);
     }
 
@@ -118,7 +102,7 @@ protected:
     {
         workspace.reset();
         toasts.reset();
-        VaultCoreTest::TearDown();
+        UnlockedVaultTest::TearDown();
         items.reset();
     }
 
@@ -182,8 +166,6 @@ protected:
         return false;
     }
 
-    VaultRecord vault;
-    std::unique_ptr<ItemListState> items;
     std::unique_ptr<VaultWorkspace> workspace;
     std::unique_ptr<ToastLog> toasts = std::make_unique<ToastLog>();
 };
@@ -475,22 +457,11 @@ TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)
 // The header and body of items placed in the list directly, without the service.
 class ItemDetailLayoutTest : public ::testing::Test {
 protected:
-    class Navigator final : public AppNavigator {
-    public:
-        explicit Navigator(AppContext* context) : context_(context) {}
-        AppContext* context() override { return context_; }
-        std::optional<QString> navigateAndClear(const QString&) override { return std::nullopt; }
-        std::optional<QString> replaceTopWithWorkspace() override { return std::nullopt; }
-
-    private:
-        AppContext* context_;
-    };
-
     void SetUp() override
     {
         items = std::make_unique<ItemListState>(std::make_shared<fakes::FakeSecureStore>(), std::nullopt);
         context.setItemListState(items.get());
-        appNavigatorKey().mount(std::make_shared<Navigator>(&context));
+        appNavigatorKey().mount(std::make_shared<ContextNavigator>(&context));
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // toasts shown, and the pictures of a form at both widths in both themes.
 
 #include "../core/VaultCoreFixture.h"
+#include "ToastRecording.h"
 
 #include "core/crypto/VaultKeyService.h"
 #include "core/state/ItemListState.h"
@@ -31,36 +32,22 @@ namespace tamsora::test {
 
 inline const QString kFormMaster = QStringLiteral("Forms#Pass24");
 
-class ItemFormTest : public VaultCoreTest {
+class ItemFormTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
-        toastOverlay().clear();
-        toastOverlay().setTiming({10, 1});
-        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, &toastOverlay(),
-                         [this](const QString& message) { toasts << message; });
-        signUp();
-        vault = createVault(QStringLiteral("表单库"), kFormMaster);
-        ASSERT_GT(vault.id, 0);
-        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
-        app->context.setItemListState(items.get());
-        remember(kFormMaster);
-        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kFormMaster, false)));
-        key = currentVaultKey();
-        ASSERT_TRUE(key);
-        remember(currentVaultSessionId().value_or(QString()));
+        recordToasts(toasts);
+        ASSERT_NO_FATAL_FAILURE(openNewVault(QStringLiteral("表单库"), kFormMaster));
     }
 
     void TearDown() override
     {
         workspace.reset();
-        QObject::disconnect(&toastOverlay(), &ToastOverlay::toastShown, nullptr, nullptr);
-        toastOverlay().clear();
-        toastOverlay().setTiming({});
-        VaultCoreTest::TearDown();
+        stopRecordingToasts();
+        UnlockedVaultTest::TearDown();
         items.reset();
     }
 
@@ -179,9 +166,6 @@ protected:
         currentTheme().setTheme(Brightness::light, std::nullopt);
     }
 
-    VaultRecord vault;
-    std::shared_ptr<VaultKeyService> key;
-    std::unique_ptr<ItemListState> items;
     std::unique_ptr<VaultWorkspace> workspace;
     QStringList toasts;
 };

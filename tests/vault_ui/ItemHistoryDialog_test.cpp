@@ -150,25 +150,18 @@ const QString kMaster = QStringLiteral("Dialog#Pass5");
 const QString kOldPassword = QStringLiteral("Alt-Kennwort-31!");
 const QString kNewPassword = QStringLiteral("Neu-Kennwort-47?");
 
-class ItemHistoryDialogTest : public VaultCoreTest {
+class ItemHistoryDialogTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
-        VaultCoreTest::SetUp();
+        UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;
         window = std::make_unique<QWidget>();
         window->resize(1000, 900);
         window->show();
-        signUp();
-        vault = createVault(QStringLiteral("记录"), kMaster);
-        ASSERT_GT(vault.id, 0);
-        items = std::make_unique<ItemListState>(platform->secureStore, std::nullopt);
-        remember(kMaster);
-        ASSERT_TRUE(await(app->vaultList->vaultLogin(vault, kMaster, false)));
-        key = currentVaultKey();
-        ASSERT_TRUE(key);
-        remember(currentVaultSessionId().value_or(QString()));
+        // The item list state joins the context only when a test says so.
+        ASSERT_NO_FATAL_FAILURE(openNewVault(QStringLiteral("记录"), kMaster, false));
         remember(kOldPassword);
         remember(kNewPassword);
     }
@@ -178,7 +171,7 @@ protected:
         window.reset();
         QTest::qWait(20);
         items.reset();
-        VaultCoreTest::TearDown();
+        UnlockedVaultTest::TearDown();
     }
 
     void attachItems() { app->context.setItemListState(items.get()); }
@@ -243,9 +236,6 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
-    VaultRecord vault;
-    std::unique_ptr<ItemListState> items;
-    std::shared_ptr<VaultKeyService> key;
 };
 
 TEST_F(ItemHistoryDialogTest, AChangedItemListsItsChangesWithBothPasswordsOpenedOnRequest)

@@ -9,6 +9,8 @@
 #include "shell/design/TextLabel.h"
 #include "vault_ui/generator/PasswordGeneratorDialog.h"
 
+#include "ContextNavigator.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -40,17 +42,6 @@ bool hasAnyOf(const QString& text, const QString& pool)
             return true;
     return false;
 }
-
-class ContextNavigator final : public AppNavigator {
-public:
-    explicit ContextNavigator(AppContext* context) : context_(context) {}
-    AppContext* context() override { return context_; }
-    std::optional<QString> navigateAndClear(const QString&) override { return std::nullopt; }
-    std::optional<QString> replaceTopWithWorkspace() override { return std::nullopt; }
-
-private:
-    AppContext* context_;
-};
 
 class PasswordGeneratorDialogTest : public ::testing::Test {
 protected:
@@ -190,7 +181,7 @@ TEST_F(PasswordGeneratorDialogTest, CopyPutsThePasswordOnTheClipboardWithoutAWip
     ClipboardClearState clipboardState(preferences);
     AppContext context;
     context.clipboardClearState = &clipboardState;
-    appNavigatorKey().mount(std::make_shared<ContextNavigator>(&context));
+    appNavigatorKey().mount(std::make_shared<test::ContextNavigator>(&context));
     ASSERT_NE(clipboardState.clipboardClearOption(), ClipboardClearOption::never);
 
     PasswordGeneratorDialog* dialog = open();

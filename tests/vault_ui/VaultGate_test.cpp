@@ -2,6 +2,7 @@
 // unlocking it, a wrong master password, a service that cannot be reached during the unlock,
 // a failed vault-list fetch, and the create form's checks.
 #include "../core/VaultCoreFixture.h"
+#include "ToastRecording.h"
 
 #include "core/biometric/BiometricUnlock.h"
 #include "core/state/VaultListState.h"
@@ -40,18 +41,13 @@ protected:
             return;
         // This machine offers no biometrics unless a test says otherwise.
         platform->authenticator->setCanCheckBiometrics(false);
-        toastOverlay().clear();
-        toastOverlay().setTiming({10, 1});
-        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, &toastOverlay(),
-                         [this](const QString& message) { toasts << message; });
+        recordToasts(toasts);
     }
 
     void TearDown() override
     {
         gate.reset();
-        QObject::disconnect(&toastOverlay(), &ToastOverlay::toastShown, nullptr, nullptr);
-        toastOverlay().clear();
-        toastOverlay().setTiming({});
+        stopRecordingToasts();
         VaultCoreTest::TearDown();
     }
 
