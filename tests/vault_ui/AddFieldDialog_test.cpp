@@ -7,6 +7,8 @@
 #include "shell/design/TextLabel.h"
 #include "vault_ui/fields/AddFieldDialog.h"
 
+#include "ThemePictures.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -132,14 +134,10 @@ TEST(AddFieldDialog, ClosingPicksNothing)
 // out and checked against the window.
 TEST(AddFieldDialog, LaysOutInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const QString folder = test::themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
-        const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString theme = test::themeName(brightness);
         for (const QSize size : {QSize(700, 900), QSize(1500, 900), QSize(500, 420)}) {
             Window w;
             w.window->resize(size);

@@ -11,6 +11,8 @@
 #include "vault_ui/generator/PasswordGeneratorDialog.h"
 #include "vault_ui/scan/QrScanPage.h"
 
+#include "ThemePictures.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
@@ -452,11 +454,7 @@ TEST(FieldEditor, ScannedTextReplacesTheValueAndLeavingTheScanChangesNothing)
 // out and checked: every editor and its inputs stay inside the window.
 TEST(FieldEditor, AColumnOfEditorsLaysOutAtTwoWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty()) {
-        QDir().mkpath(folder);
-    }
+    const QString folder = test::themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     const std::pair<const char*, const char*> rows[] = {
         {"USERNAME", "alice@example.com"}, {"PASSWORD", "correct horse"}, {"URL", "https://example.com/login"},
         {"TOTP", "JBSWY3DPEHPK3PXP"},      {"CVV", "123"},                {"NOTES", "第一行备注\n第二行备注"},
@@ -464,7 +462,7 @@ TEST(FieldEditor, AColumnOfEditorsLaysOutAtTwoWidthsInBothThemes)
     };
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
-        const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString theme = test::themeName(brightness);
         for (const int width : {700, 1500}) {
             SCOPED_TRACE(width);
             Host host;

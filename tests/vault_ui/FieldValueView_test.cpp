@@ -17,6 +17,7 @@
 
 #include "FieldViewFixture.h"
 #include "TestSupport.h"
+#include "ThemePictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -477,7 +478,7 @@ TEST_F(FieldValueViewTest, CardOfEveryTypeInBothThemes)
             }
             const QPixmap picture = window.grab();
             if (!folder.isEmpty()) {
-                const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+                const QString theme = themeName(brightness);
                 EXPECT_TRUE(picture.save(folder + QStringLiteral("/fieldview-%1-%2.png").arg(theme).arg(width)));
             }
         }

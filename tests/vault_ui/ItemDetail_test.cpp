@@ -23,6 +23,7 @@
 
 #include "ContextNavigator.h"
 #include "ScopedTimeZone.h"
+#include "ThemePictures.h"
 #include "ToastRecording.h"
 
 #include <QApplication>
@@ -402,13 +403,10 @@ TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)
 {
     const qint64 id = createLogin(QStringLiteral("公司内网 OA 系统"));
     ASSERT_TRUE(await(setItemFavourite(*items, id, true)));
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
-        const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+        const QString theme = themeName(brightness);
         for (const int width : {700, 1500}) {
             SCOPED_TRACE(width);
             ItemDetailPage* page = openDetail(id, width);

@@ -4,6 +4,7 @@
 // toasts shown, and the pictures of a form at both widths in both themes.
 
 #include "../core/VaultCoreFixture.h"
+#include "ThemePictures.h"
 #include "ToastRecording.h"
 
 #include "core/crypto/VaultKeyService.h"
@@ -131,13 +132,10 @@ protected:
     void pictureForm(const QString& prefix, const std::function<void(VaultWorkspace*)>& open,
                      const std::function<ItemFormPage*()>& page)
     {
-        installAppTheme(*qApp);
-        const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
+        const QString folder = themedPicturesFolder("TAMSORA_ITEM_SHOTS");
         for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
             currentTheme().setPalette(AppPalette::forBrightness(brightness));
-            const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString theme = themeName(brightness);
             for (const int width : {700, 1500}) {
                 SCOPED_TRACE(width);
                 open(openWorkspace(width));

@@ -14,6 +14,7 @@
 #include "vault_ui/history/ItemHistoryDialog.h"
 
 #include "ScopedTimeZone.h"
+#include "ThemePictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -342,10 +343,7 @@ TEST_F(ItemHistoryDialogTest, AResultArrivingAfterTheDialogClosedIsDropped)
 // the card's width.
 TEST_F(ItemHistoryDialogTest, LaysOutAtTwoWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     attachItems();
     const qint64 id = createItem(u"工作邮箱"_s);
     ASSERT_GT(id, 0);
@@ -378,7 +376,7 @@ TEST_F(ItemHistoryDialogTest, LaysOutAtTwoWidthsInBothThemes)
             const QPixmap shot = window->grab();
             ASSERT_FALSE(shot.isNull());
             if (!folder.isEmpty()) {
-                const QString theme = brightness == Brightness::dark ? u"dark"_s : u"light"_s;
+                const QString theme = themeName(brightness);
                 EXPECT_TRUE(shot.save(folder + u"/history-%1-%2.png"_s.arg(theme).arg(width)));
             }
             QPointer<ItemHistoryDialog> alive(dialog);

@@ -10,6 +10,7 @@
 #include "vault_ui/generator/PasswordGeneratorDialog.h"
 
 #include "ContextNavigator.h"
+#include "ThemePictures.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -238,10 +239,7 @@ TEST_F(PasswordGeneratorDialogTest, CloseAndEscapeLeaveWithoutUsingAnything)
 // and a 64-character password is shown whole.
 TEST_F(PasswordGeneratorDialogTest, LaysOutAtTwoWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = test::themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
         for (const int width : {700, 1500}) {
@@ -267,7 +265,7 @@ TEST_F(PasswordGeneratorDialogTest, LaysOutAtTwoWidthsInBothThemes)
             EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 
             const QString suffix = QStringLiteral("-%1-%2.png")
-                                       .arg(brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                       .arg(test::themeName(brightness))
                                        .arg(width);
             const QPixmap shot = window->grab();
             ASSERT_FALSE(shot.isNull());

@@ -12,6 +12,7 @@
 #include "vault_ui/scan/QrScannerController.h"
 
 #include "TestSupport.h"
+#include "ThemePictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -297,10 +298,7 @@ TEST_F(QrScanTest, TheViewShowsTheCameraPicture)
 // top bar across the top, the camera picture filling the rest.
 TEST_F(QrScanTest, LaysOutAtTwoWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = test::themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
         for (const int width : {700, 1500}) {
@@ -318,10 +316,8 @@ TEST_F(QrScanTest, LaysOutAtTwoWidthsInBothThemes)
             const QPixmap shot = window->grab();
             ASSERT_FALSE(shot.isNull());
             if (!folder.isEmpty()) {
-                EXPECT_TRUE(shot.save(folder + QStringLiteral("/qrscan-%1-%2.png")
-                                                   .arg(brightness == Brightness::dark ? QStringLiteral("dark")
-                                                                                       : QStringLiteral("light"))
-                                                   .arg(width)));
+                EXPECT_TRUE(
+                    shot.save(folder + QStringLiteral("/qrscan-%1-%2.png").arg(test::themeName(brightness)).arg(width)));
             }
             delete page;
         }

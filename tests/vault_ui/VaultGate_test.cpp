@@ -2,6 +2,7 @@
 // unlocking it, a wrong master password, a service that cannot be reached during the unlock,
 // a failed vault-list fetch, and the create form's checks.
 #include "../core/VaultCoreFixture.h"
+#include "ThemePictures.h"
 #include "ToastRecording.h"
 
 #include "core/biometric/BiometricUnlock.h"
@@ -387,10 +388,7 @@ TEST_F(VaultGateTest, ThePreselectionTakesTheLastVaultElseTheDefaultAndFollowsTh
 // window.
 TEST_F(VaultGateTest, BothFormsLayOutAtThreeWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_VAULT_GATE_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = themedPicturesFolder("TAMSORA_VAULT_GATE_SHOTS");
     signUp();
     createVault(QStringLiteral("个人保险库"), kMasterPassword);
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
@@ -402,7 +400,7 @@ TEST_F(VaultGateTest, BothFormsLayOutAtThreeWidthsInBothThemes)
             ASSERT_TRUE(waitForPage(VaultGateScreen::Page::unlock));
             const QString suffix = QStringLiteral("-%1-%2.png")
                                        .arg(width)
-                                       .arg(brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                                       .arg(themeName(brightness));
             QTest::qWait(50);
             for (const bool create : {false, true}) {
                 if (create) {

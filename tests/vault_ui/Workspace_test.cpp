@@ -19,6 +19,7 @@
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "TestSupport.h"
+#include "ThemePictures.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -353,16 +354,13 @@ TEST_F(WorkspaceTest, TagsWithItemsAreListedWithTheirCounts)
 // detail open; with TAMSORA_WORKSPACE_SHOTS set the pictures are written there.
 TEST_F(WorkspaceTest, BuildsAtThreeWidthsInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_WORKSPACE_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = themedPicturesFolder("TAMSORA_WORKSPACE_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
         for (const int width : {500, 700, 1500}) {
             SCOPED_TRACE(width);
             open(width);
-            const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+            const QString theme = themeName(brightness);
             QTest::qWait(50);
             page()->selectItemRow(3);
             QPixmap picture = workspace->grab();  // the highlighted row, before its detail opens
@@ -538,10 +536,7 @@ TEST_F(WorkspaceTest, PullingDownAtTheListsTopRefreshesTheItems)
 // TAMSORA_ITEM_SHOTS set the pictures are written there.
 TEST_F(WorkspaceTest, ThePullIndicatorSitsCentredOverTheListInBothThemes)
 {
-    installAppTheme(*qApp);
-    const QString folder = qEnvironmentVariable("TAMSORA_ITEM_SHOTS");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
+    const QString folder = themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
         for (const int width : {700, 1500}) {
@@ -557,7 +552,7 @@ TEST_F(WorkspaceTest, ThePullIndicatorSitsCentredOverTheListInBothThemes)
             QTest::qWait(20);
             const QPixmap picture = workspace->grab();
             if (!folder.isEmpty()) {
-                const QString theme = brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light");
+                const QString theme = themeName(brightness);
                 EXPECT_TRUE(picture.save(folder + QStringLiteral("/itemlist-pull-%1-%2.png").arg(theme).arg(width)));
             }
         }
