@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tamsora {
@@ -71,6 +72,22 @@ void ChoiceTile::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(paletteOf(this).border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+QVBoxLayout* choiceTileColumn(QScrollArea* scroll, const QString& name, QMargins margins)
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* list = new QWidget;
+    list->setObjectName(name);
+    list->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(name));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(margins);
+    column->setSpacing(8);
+    return column;
 }
 
 }  // namespace tamsora

@@ -8,6 +8,9 @@
 #include <QMargins>
 #include <QWidget>
 
+class QScrollArea;
+class QVBoxLayout;
+
 namespace tamsora {
 
 class TextLabel;
@@ -55,5 +58,10 @@ private:
     TextLabel* title_;
     TextLabel* hint_;
 };
+
+// Makes `scroll` a frameless, see-through list that scrolls only up and down, and gives the
+// column its tiles go in: on a see-through widget named `name` (its parentWidget()), 8 px
+// apart, `margins` around them. The caller hands that widget to `scroll` once it is filled.
+QVBoxLayout* choiceTileColumn(QScrollArea* scroll, const QString& name, QMargins margins);
 
 }  // namespace tamsora

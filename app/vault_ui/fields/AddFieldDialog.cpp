@@ -69,17 +69,8 @@ AddFieldDialog::AddFieldDialog(QWidget* context, FieldTypeChosen onSelected)
     column->addSpacing(kTitleGap - 8);
 
     auto* scroll = new FieldTypeList;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("fieldTypeCards"));
-    list->setStyleSheet(QStringLiteral("#fieldTypeCards { background: transparent; }"));
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 8, 0);
-    cards->setSpacing(8);
+    QVBoxLayout* cards = choiceTileColumn(scroll, QStringLiteral("fieldTypeCards"), QMargins(0, 0, 8, 0));
+    QWidget* list = cards->parentWidget();
     const ChoiceTile::Look look = fieldTypeCardLook();
     for (const FieldTypeEntry& entry : FieldTypeCatalog::entries()) {
         const FieldTypeHint hint = FieldTypeHints::hint(entry.code);

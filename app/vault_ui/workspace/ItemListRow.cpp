@@ -166,17 +166,8 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
     contentLayout()->addSpacing(16);
 
     auto* scroll = new QScrollArea(card);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    auto* list = new QWidget;
-    list->setObjectName(QStringLiteral("itemTypeTiles"));
-    list->setStyleSheet(QStringLiteral("#itemTypeTiles { background: transparent; }"));
-    auto* tiles = new QVBoxLayout(list);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(8);
+    QVBoxLayout* tiles = choiceTileColumn(scroll, QStringLiteral("itemTypeTiles"), QMargins(0, 0, 0, 0));
+    QWidget* list = tiles->parentWidget();
     const ChoiceTile::Look look = itemTypeTileLook();
     for (const QString& key : ItemTypeCatalog::keys()) {
         const QString label = ItemTypeCatalog::labelOrKey(key);
