@@ -1,5 +1,6 @@
 #include "api/ApiClient.h"
 
+#include "api/ProcessNetwork.h"
 #include "platform/AppConfig.h"
 
 #include <QMutex>
@@ -105,15 +106,6 @@ public:
     }
 };
 
-struct DeleteLater {
-    void operator()(QObject* object) const
-    {
-        // The last holder of a client may let go while one of its replies is still emitting.
-        if (object)
-            object->deleteLater();
-    }
-};
-
 }  // namespace
 
 std::optional<QString> checkBaseUrl(const QString& baseUrl)
@@ -136,7 +128,15 @@ struct ApiClient::Impl {
     ApiBaseOptions options;
     InterceptorList chain;
     std::optional<QString> setupError;
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> network;
+    // Null once the application object went away (the client is deleted with it).
+    QPointer<QNetworkAccessManager> network;
+
+    ~Impl()
+    {
+        // The last holder of a client may let go while one of its replies is still emitting.
+        if (network)
+            network->deleteLater();
+    }
 };
 
 namespace {
@@ -171,6 +171,12 @@ struct Exchanged {
 
 QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const Exchange& ex)
 {
+    if (!impl->network) {
+        Exchanged gone;
+        gone.failedAs = HttpErrorKind::cancel;
+        gone.message = u"程序正在退出，请求已取消"_s;
+        co_return gone;
+    }
     QNetworkRequest outgoing = ex.outgoing;
     outgoing.setUrl(ex.url);
     QNetworkReply* reply = ex.withBody ? impl->network->sendCustomRequest(outgoing, ex.method, ex.payload)
@@ -475,7 +481,7 @@ ApiClient::ApiClient(InterceptorList interceptors, ApiBaseOptions options) : imp
     for (auto& interceptor : interceptors)
         if (interceptor)
             impl_->chain.push_back(std::move(interceptor));
-    impl_->network.reset(new QNetworkAccessManager);
+    impl_->network = newProcessNetwork();
 }
 
 const ApiBaseOptions& ApiClient::options() const { return impl_->options; }

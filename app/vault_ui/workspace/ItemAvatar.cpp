@@ -1,5 +1,7 @@
 #include "vault_ui/workspace/ItemAvatar.h"
 
+#include "api/ProcessNetwork.h"
+
 #include "core/util/UrlUtils.h"
 #include "platform/AppConfig.h"
 #include "shell/design/AppTypography.h"
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,7 +58,13 @@ public:
         // A redirect may not leave https.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setTransferTimeout(15000);
-        QNetworkReply* reply = network_.get(request);
+        if (!network_)
+            network_ = newProcessNetwork();
+        if (!network_) {
+            pending_.remove(key);
+            return;
+        }
+        QNetworkReply* reply = network_->get(request);
         connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
             if (received > ItemAvatar::kMaxImageBytes || total > ItemAvatar::kMaxImageBytes)
                 reply->abort();
@@ -79,7 +88,8 @@ signals:
     void loaded(const QString& key);
 
 private:
-    QNetworkAccessManager network_;
+    // Made at the first fetch; null again once the application object went away.
+    QPointer<QNetworkAccessManager> network_;
     QHash<QString, QPixmap> cache_;
     QSet<QString> failed_;
     QSet<QString> pending_;
