@@ -15,6 +15,7 @@
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
+#include "shell/design/WrapLayout.h"
 #include "vault_ui/fields/FieldValueView.h"
 #include "vault_ui/history/ItemHistoryDialog.h"
 #include "vault_ui/workspace/ItemAvatar.h"
@@ -53,84 +54,6 @@ constexpr char32_t kNotesIcon = 0xF353;
 
 constexpr int kCardPadding = 20;
 constexpr int kCardSpacing = 16;
-
-// Lays its items out in rows, left to right, starting a new row where the next item would
-// not fit.
-class WrapLayout : public QLayout {
-public:
-    WrapLayout(QWidget* parent, int hSpacing, int vSpacing) : QLayout(parent), hSpacing_(hSpacing), vSpacing_(vSpacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-    QLayoutItem* takeAt(int index) override
-    {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-    QSize sizeHint() const override
-    {
-        // One row of everything: what the items would like.
-        int w = 0;
-        int h = 0;
-        for (QLayoutItem* item : items_) {
-            const QSize s = item->sizeHint();
-            w += s.width() + (w > 0 ? hSpacing_ : 0);
-            h = std::max(h, s.height());
-        }
-        return {w, h};
-    }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : items_)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const
-    {
-        int x = rect.x();
-        int y = rect.y();
-        int rowHeight = 0;
-        for (QLayoutItem* item : items_) {
-            if (item->isEmpty())
-                continue;
-            QSize s = item->sizeHint();
-            s.setWidth(std::min(s.width(), std::max(1, rect.width())));
-            if (x > rect.x() && x + s.width() > rect.right() + 1) {
-                x = rect.x();
-                y += rowHeight + vSpacing_;
-                rowHeight = 0;
-            }
-            if (apply)
-                item->setGeometry(QRect(QPoint(x, y), s));
-            x += s.width() + hSpacing_;
-            rowHeight = std::max(rowHeight, s.height());
-        }
-        return y + rowHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> items_;
-    int hSpacing_;
-    int vSpacing_;
-};
 
 // The small outlined box that shows the item type's icon at the end of the header.
 class TypeBadge : public QWidget {

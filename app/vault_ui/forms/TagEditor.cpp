@@ -7,11 +7,11 @@
 #include "shell/design/IconView.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
+#include "shell/design/WrapLayout.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,63 +69,21 @@ void TagChip::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
-TagChipRow::TagChipRow(QWidget* parent) : QWidget(parent)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
+TagChipRow::TagChipRow(QWidget* parent) : QWidget(parent), layout_(new WrapLayout(this, kGap, kGap)) {}
 
 void TagChipRow::setChips(const QList<TagChip*>& chips)
 {
     for (TagChip* old : std::as_const(chips_)) {
         // Later: the chip whose close icon is being handled may be among them.
+        layout_->removeWidget(old);
         old->hide();
         old->deleteLater();
     }
     chips_ = chips;
     for (TagChip* chip : std::as_const(chips_)) {
-        chip->setParent(this);
+        layout_->addWidget(chip);
         chip->show();
     }
-    placeChips(width(), true);
-    updateGeometry();
-}
-
-int TagChipRow::placeChips(int width, bool apply) const
-{
-    int x = 0;
-    int y = 0;
-    int lineHeight = 0;
-    for (TagChip* chip : chips_) {
-        const QSize size = chip->sizeHint();
-        if (x > 0 && x + size.width() > width) {
-            x = 0;
-            y += lineHeight + kGap;
-            lineHeight = 0;
-        }
-        if (apply)
-            chip->setGeometry(QRect(QPoint(x, y), QSize(std::min(size.width(), std::max(width, 1)), size.height())));
-        x += size.width() + kGap;
-        lineHeight = std::max(lineHeight, size.height());
-    }
-    return chips_.isEmpty() ? 0 : y + lineHeight;
-}
-
-int TagChipRow::heightForWidth(int width) const { return placeChips(width, false); }
-
-QSize TagChipRow::sizeHint() const
-{
-    const int w = width() > 0 ? width() : 320;
-    return {w, placeChips(w, false)};
-}
-
-QSize TagChipRow::minimumSizeHint() const { return {0, placeChips(std::max(width(), 1), false)}; }
-
-void TagChipRow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeChips(event->size().width(), true);
 }
 
 TagEditor::TagEditor(std::function<QList<TagRecord>()> vaultTags, QList<TagRecord> tags, QWidget* parent)

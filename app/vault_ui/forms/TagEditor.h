@@ -15,6 +15,8 @@ class QListWidget;
 
 namespace tamsora {
 
+class WrapLayout;
+
 class IconButton;
 class LabeledTextField;
 class TextLabel;
@@ -46,18 +48,8 @@ public:
     void setChips(const QList<TagChip*>& chips);
     const QList<TagChip*>& chips() const { return chips_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    // Places the chips for `width` (when `apply`) and returns the height they take.
-    int placeChips(int width, bool apply) const;
-
+    WrapLayout* layout_;
     QList<TagChip*> chips_;
 };
 

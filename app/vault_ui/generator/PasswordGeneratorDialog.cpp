@@ -8,6 +8,7 @@
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
+#include "shell/design/WrapLayout.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -95,61 +96,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { fillPrimaryContainer(this, height() / 2.0); }
-};
-
-// Fixed-width tiles placed left to right, wrapping onto new rows with a gap between them.
-class TileWrap : public QWidget {
-public:
-    explicit TileWrap(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    void addTile(QWidget* tile)
-    {
-        tile->setParent(this);
-        tiles_ << tile;
-        updateGeometry();
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        const int rows = (static_cast<int>(tiles_.size()) + columnsFor(width) - 1) / columnsFor(width);
-        return rows == 0 ? 0 : rows * CharacterClassOption::kHeight + (rows - 1) * kTileGap;
-    }
-    QSize sizeHint() const override
-    {
-        const int w = 2 * CharacterClassOption::kWidth + kTileGap;
-        return {w, heightForWidth(w)};
-    }
-    QSize minimumSizeHint() const override
-    {
-        return {CharacterClassOption::kWidth, heightForWidth(CharacterClassOption::kWidth)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int columns = columnsFor(width());
-        for (qsizetype i = 0; i < tiles_.size(); ++i) {
-            const int row = static_cast<int>(i) / columns;
-            const int column = static_cast<int>(i) % columns;
-            tiles_[i]->setGeometry(column * (CharacterClassOption::kWidth + kTileGap),
-                                   row * (CharacterClassOption::kHeight + kTileGap), CharacterClassOption::kWidth,
-                                   CharacterClassOption::kHeight);
-        }
-    }
-
-private:
-    static int columnsFor(int width)
-    {
-        return std::max(1, (width + kTileGap) / (CharacterClassOption::kWidth + kTileGap));
-    }
-
-    QList<QWidget*> tiles_;
 };
 
 }  // namespace
@@ -362,7 +308,9 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
 
     auto* classesLabel = new TextLabel(QStringLiteral("字符类型"), AppTypography::labelMedium,
                                        ColorRef(&AppPalette::textSecondary));
-    auto* wrap = new TileWrap;
+    // Fixed-width tiles placed left to right, wrapping onto new rows with a gap between them.
+    auto* wrap = new QWidget;
+    auto* wrapLayout = new WrapLayout(wrap, kTileGap, kTileGap);
     const struct {
         CharacterClass characterClass;
         const char* label;
@@ -378,7 +326,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
         auto* tile = new CharacterClassOption(c.on, QString::fromUtf8(c.label),
                                               [this, characterClass](bool on) { setClass(characterClass, on); });
         tiles_[static_cast<std::size_t>(characterClass)] = tile;
-        wrap->addTile(tile);
+        wrapLayout->addWidget(tile);
     }
 
     regenerate_ = new QPushButton(AppIcons::icon(kRegenerateIcon, ColorRef(&AppPalette::primary)), QStringLiteral("换一个"));
