@@ -3,6 +3,7 @@
 #include "core/crypto/CryptoError.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
+#include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
@@ -44,20 +45,6 @@ void fillPrimaryContainer(QWidget* widget, double radius)
     p.setBrush(paletteOf(widget).primaryContainer);
     p.drawRoundedRect(QRectF(widget->rect()), radius, radius);
 }
-
-// The rounded tile behind the header icon.
-class IconTile : public QWidget {
-public:
-    explicit IconTile(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setFixedSize(40, 40);
-        auto* icon = new IconView(kHeaderIcon, 22, ColorRef(&AppPalette::onPrimaryContainer), this);
-        icon->setGeometry(9, 9, 22, 22);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { fillPrimaryContainer(this, 12); }
-};
 
 // An icon button on a primaryContainer disc: the tonal form of the icon button.
 class TonalIconButton : public IconButton {
@@ -296,7 +283,9 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(12);
-    header->addWidget(new IconTile, 0, Qt::AlignVCenter);
+    header->addWidget(new TintedIconBox(kHeaderIcon, {40, 22, 12, ColorRef(&AppPalette::onPrimaryContainer),
+                                                      ColorRef(&AppPalette::primaryContainer)}),
+                      0, Qt::AlignVCenter);
     header->addWidget(title, 1, Qt::AlignVCenter);
     header->addWidget(close_, 0, Qt::AlignVCenter);
 

@@ -6,6 +6,7 @@
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/Badges.h"
+#include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/Panels.h"
@@ -44,34 +45,6 @@ constexpr double kSurfaceRadius = 24;
 constexpr int kSidePadding = 24;
 
 const QString kMissingState = QStringLiteral("无法获取应用上下文");
-
-// A filled rounded box (or circle) in a palette colour, holding an icon in the middle.
-class IconTile : public QWidget {
-public:
-    IconTile(char32_t icon, int box, int glyph, double radius, AppPalette::Token fill, AppPalette::Token color,
-             QWidget* parent = nullptr)
-        : QWidget(parent), radius_(radius), fill_(fill)
-    {
-        setFixedSize(box, box);
-        auto* view = new IconView(icon, glyph, color, this);
-        view->move((box - glyph) / 2, (box - glyph) / 2);
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf().*fill_);
-        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-    }
-
-private:
-    double radius_;
-    AppPalette::Token fill_;
-};
 
 // A 1 px line in the divider colour.
 class DividerLine : public QWidget {
@@ -356,7 +329,8 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kSidePadding, 20, 12, 12);
     header->setSpacing(12);
-    header->addWidget(new IconTile(kHeaderIcon, 40, 22, 12, &AppPalette::primarySubtle, &AppPalette::primary),
+    header->addWidget(new TintedIconBox(kHeaderIcon, {40, 22, 12, ColorRef(&AppPalette::primary),
+                                                      ColorRef(&AppPalette::primarySubtle)}),
                       0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
