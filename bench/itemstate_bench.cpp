@@ -54,7 +54,7 @@ T wait(QCoro::Task<T>&& task)
 
 QString fixture(const char* name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/../tests/core/fixtures/")
+    QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/core/fixtures/")
             + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMutex>
 #include <QStringList>
 
@@ -14,6 +15,19 @@
 #include <utility>
 
 namespace tamsora::test {
+
+// A file of the source tree (e.g. "tests/core/fixtures/argon2_cli.txt"), found from the
+// source folder the build was configured with, so it does not depend on how __FILE__ is
+// spelt by the compiler or a compiler cache.
+inline QString sourcePath(const QString& relative)
+{
+    return QStringLiteral(TAMSORA_SOURCE_DIR "/") + relative;
+}
+inline QByteArray readSourceFile(const QString& relative)
+{
+    QFile f(sourcePath(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Runs a coroutine to completion on the test's event loop and returns its result; what the
 // coroutine raises is raised here (QCoro::waitFor alone would lose it and never return).

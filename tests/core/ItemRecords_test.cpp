@@ -27,7 +27,7 @@ namespace {
 
 QString readFixture(const QString& name)
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name);
+    QFile f(test::sourcePath(QStringLiteral("tests/core/fixtures/") + name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 QString fixturePath(const QString& name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return test::sourcePath(QStringLiteral("tests/core/fixtures/") + name);
 }
 
 QString readFixture(const QString& name)

@@ -2,6 +2,7 @@
 // fixtures/srp_reference.py computes every value with Python's own integers and hashlib
 // and wrote fixtures/srp_vectors.json.
 
+#include "TestSupport.h"
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
 #include "core/crypto/SecureRandom.h"
@@ -23,7 +24,7 @@ namespace {
 
 nlohmann::json loadVectors()
 {
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/srp_vectors.json"));
+    QFile f(test::sourcePath(QStringLiteral("tests/core/fixtures/srp_vectors.json")));
     if (!f.open(QIODevice::ReadOnly))
         return nlohmann::json::array();
     const QByteArray bytes = f.readAll();

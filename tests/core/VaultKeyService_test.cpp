@@ -63,7 +63,7 @@ TEST(Argon2id, VaultKeyMatchesTheArgon2CommandLine)
 {
     // fixtures/argon2_cli.txt: salt (ASCII), password (UTF-8), tag from
     // `argon2 SALT -id -t 3 -k 65536 -p 2 -l 32 -r`.
-    QFile f(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QStringLiteral("/fixtures/argon2_cli.txt"));
+    QFile f(test::sourcePath(QStringLiteral("tests/core/fixtures/argon2_cli.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     ASSERT_GE(lines.size(), 3);

@@ -13,6 +13,7 @@
 #include "shell/design/Panels.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/TextField.h"
+#include "shell/design/UiKit.h"
 #include "shell/design/Toast.h"
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateParts.h"

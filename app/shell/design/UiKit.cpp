@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace tamsora {
@@ -144,6 +146,34 @@ ButtonStyle textButtonStyle(const AppPalette& p)
     s.radius = 20;
     s.textStyle = AppTypography::labelLarge;
     return s;
+}
+
+ButtonStyle compactTextButtonStyle(const AppPalette& palette)
+{
+    ButtonStyle style = textButtonStyle(palette);
+    style.foreground = palette.primary;
+    style.disabledForeground = palette.textTertiary;
+    style.paddingHorizontal = 12;
+    style.paddingVertical = 0;
+    style.minimumSize = QSize(0, 32);
+    style.radius = 8;
+    style.outline = QColor();
+    return style;
+}
+
+QColor levelColor(const AppPalette& palette, int level)
+{
+    switch (std::clamp(level, 0, 4)) {
+    case 0:
+    case 1:
+        return palette.error;
+    case 2:
+        return palette.warning;
+    case 3:
+        return QColor(0x0A, 0x59, 0xF7);
+    default:
+        return palette.success;
+    }
 }
 
 ButtonStyle primaryButtonStyle() { return primaryButtonStyle(paletteOf()); }

@@ -52,6 +52,10 @@ ButtonStyle dangerButtonStyle(const AppPalette& palette);
 ButtonStyle secondaryButtonStyle(const AppPalette& palette, int height = 48);
 // Text buttons: primary text, primarySubtle overlay, padding 8 x 0, at least 32 high.
 ButtonStyle textButtonStyle(const AppPalette& palette);
+// The compact text button of toolbars and dialog actions: primary text, 12 x 0, 32 high, radius 8.
+ButtonStyle compactTextButtonStyle(const AppPalette& palette);
+// The colour of a password-strength level (clamped to 0..4).
+QColor levelColor(const AppPalette& palette, int level);
 ButtonStyle primaryButtonStyle();
 ButtonStyle dangerButtonStyle();
 ButtonStyle secondaryButtonStyle(int height = 48);

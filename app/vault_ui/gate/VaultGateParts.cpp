@@ -57,21 +57,6 @@ PasswordStrength passwordStrength(const QString& text)
     return {QStringLiteral("强"), 4};
 }
 
-QColor levelColor(const AppPalette& palette, int level)
-{
-    switch (std::clamp(level, 0, 4)) {
-    case 0:
-    case 1:
-        return palette.error;
-    case 2:
-        return palette.warning;
-    case 3:
-        return QColor(0x0A, 0x59, 0xF7);
-    default:
-        return palette.success;
-    }
-}
-
 ActionButton::ActionButton(const QString& label, const QString& busyLabel, bool primary, std::optional<char32_t> icon,
                            QWidget* parent)
     : QPushButton(label, parent), label_(label), busyLabel_(busyLabel), icon_(icon), primary_(primary)

@@ -30,8 +30,6 @@ struct PasswordStrength {
 };
 // Length (8 and 16 code units) and the four character classes, mapped to three steps.
 PasswordStrength passwordStrength(const QString& text);
-// The colour of a strength level (clamped to 0..4).
-QColor levelColor(const AppPalette& palette, int level);
 
 // A filled (primary) or outlined button with an optional icon before its label; while busy
 // it is disabled and shows the busy label without the icon.

@@ -61,19 +61,6 @@ constexpr int kFilterBarHeight = 64;
 constexpr int kScrollStep = 10;
 constexpr int kScrollThreshold = 50;
 
-ButtonStyle compactTextButtonStyle(const AppPalette& palette)
-{
-    ButtonStyle style = textButtonStyle(palette);
-    style.foreground = palette.primary;
-    style.disabledForeground = palette.textTertiary;
-    style.paddingHorizontal = 12;
-    style.paddingVertical = 0;
-    style.minimumSize = QSize(0, 32);
-    style.radius = 8;
-    style.outline = QColor();
-    return style;
-}
-
 class VerticalRule final : public QWidget {
 public:
     explicit VerticalRule(QWidget* parent) : QWidget(parent) { setFixedSize(1, 32); }
