@@ -10,6 +10,7 @@
 #include "shell/app/SystemBrightness.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/DesignShowcasePage.h"
 #include "shell/design/PageFrame.h"
 
 #include "TestSupport.h"
@@ -131,9 +132,9 @@ TEST_F(NavigatorTest, AClosedStackRefusesToNavigate)
 TEST_F(NavigatorTest, CloseTakesOffTheScreenThatHoldsTheWidget)
 {
     navigator_->pushNamed(QStringLiteral("/design"));
-    auto* frame = qobject_cast<PageFrame*>(navigator_->top());
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(navigator_->close(frame->body()));
+    auto* page = qobject_cast<DesignShowcasePage*>(navigator_->top());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(navigator_->close(page->body()));
     EXPECT_EQ(navigator_->routeNames(), QStringList{"/"});
     // A widget of no screen, and the last screen, stay.
     QWidget stray;
@@ -220,7 +221,16 @@ TEST_F(AppRootTest, APageFrameBackButtonClosesItsScreen)
     AppRoot root;
     root.resize(800, 600);
     root.show();
+    // The design page is reached by name only and goes back with its own top bar.
     ASSERT_EQ(root.navigator().pushNamed(kDesignRouteName), std::nullopt);
+    auto* design = qobject_cast<DesignShowcasePage*>(root.navigator().top());
+    ASSERT_NE(design, nullptr);
+    auto* designBar = design->findChild<PageTopBar*>();
+    ASSERT_NE(designBar, nullptr);
+    designBar->backButton()->click();
+    EXPECT_EQ(root.navigator().routeNames(), QStringList{"/"});
+
+    ASSERT_EQ(root.navigator().pushNamed(kRegisterRouteName), std::nullopt);
     auto* frame = qobject_cast<PageFrame*>(root.navigator().top());
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->topBar(), nullptr);

@@ -1,6 +1,7 @@
 #include "shell/app/Routes.h"
 
 #include "shell/app/Navigator.h"
+#include "shell/design/DesignShowcasePage.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 
@@ -71,7 +72,12 @@ const QList<AppRoute>& appRoutes()
     static const QList<AppRoute> routes = {
         {kLoginRouteName, [] { return placeholderScreen(QStringLiteral("登录"), kLoginRouteName); }},
         {kVaultRouteName, [] { return placeholderScreen(QStringLiteral("保险库"), kVaultRouteName); }},
-        {kDesignRouteName, [] { return placeholderScreen(QStringLiteral("设计规范"), kDesignRouteName); }},
+        {kDesignRouteName,
+         [] {
+             auto* page = new DesignShowcasePage;
+             page->setObjectName(kDesignRouteName);
+             return page;
+         }},
         {kRegisterRouteName, [] { return placeholderScreen(QStringLiteral("注册"), kRegisterRouteName); }},
         {kResetPasswordRouteName, [] { return placeholderScreen(QStringLiteral("重置密码"), kResetPasswordRouteName); }},
         {kHuaweiLoginRouteName, [] { return placeholderScreen(QStringLiteral("华为账号登录"), kHuaweiLoginRouteName); }},

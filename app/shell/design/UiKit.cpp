@@ -3,6 +3,7 @@
 #include "shell/design/CurrentTheme.h"
 
 #include <QAbstractButton>
+#include <QEasingCurve>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QImage>
@@ -146,6 +147,13 @@ ButtonStyle textButtonStyle(const AppPalette& p)
     s.radius = 20;
     s.textStyle = AppTypography::labelLarge;
     return s;
+}
+
+QEasingCurve standardCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.2, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
+    return curve;
 }
 
 ButtonStyle compactTextButtonStyle(const AppPalette& palette)

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QEasingCurve;
 class QPainter;
 class QVariantAnimation;
 
@@ -59,6 +60,9 @@ QColor levelColor(const AppPalette& palette, int level);
 ButtonStyle primaryButtonStyle();
 ButtonStyle dangerButtonStyle();
 ButtonStyle secondaryButtonStyle(int height = 48);
+
+// The standard motion curve of the design system: cubic-bezier(0.2, 0, 0.2, 1).
+QEasingCurve standardCurve();
 
 // Styles a button now and again after every theme change.
 void applyButtonStyle(QAbstractButton* button, std::function<ButtonStyle(const AppPalette&)> style);
