@@ -293,6 +293,11 @@ TEST_F(ItemDetailTest, DeleteClosesThePanelAndRemovesTheItem)
     EXPECT_EQ(question->titleLabel()->text(), QStringLiteral("确认删除"));
     EXPECT_EQ(question->textLabel()->text(), QStringLiteral("删除后无法恢复，是否继续？"));
     EXPECT_EQ(question->yesButton()->text(), QStringLiteral("删除"));
+    // A red text button, not a filled one: its label in the error colour on no fill.
+    const QString yesCss = question->yesButton()->styleSheet();
+    EXPECT_TRUE(yesCss.startsWith(QStringLiteral("QAbstractButton { background: rgba(0, 0, 0, 0); color: ") +
+                                  cssColor(paletteOf().error)))
+        << yesCss.toStdString();
     question->reject();
     QTest::qWait(200);
     EXPECT_FALSE(sentTo(QStringLiteral("/delete")));

@@ -114,6 +114,24 @@ TEST(TotpView, CopyCopiesTheCodeAndNeverAnInvalidSecretText)
     EXPECT_EQ(bad->secondsLeft(), 4);
 }
 
+TEST(TotpView, TicksLandJustPastEachSecondOfTheClock)
+{
+    // A view made mid-second must not show each count up to a second late.
+    const struct {
+        qint64 now;
+        int delay;
+    } cases[] = {{1234567890000, 1010}, {1234567890300, 710}, {1234567890999, 11}, {-1, 11}, {-1000, 1010}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        EXPECT_EQ(TotpView::nextTickDelayMs(c.now), c.delay);
+    }
+    TotpView view(kRfcSecret);
+    view.setClock([] { return qint64(1234567916) * 1000 + 400; });  // :26.4 of a step
+    EXPECT_EQ(view.secondsLeft(), 4);
+    EXPECT_EQ(view.nextTickInMs(), 610);
+    EXPECT_TRUE(view.isTicking());
+}
+
 TEST(TotpView, TicksReadTheNewSecretAndEndWithTheView)
 {
     int reads = 0;

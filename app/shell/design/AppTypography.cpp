@@ -24,8 +24,12 @@ QFont fontFor(const TextStyle& style)
 {
     QFont font;
     font.setFamilies(style.mono ? monoFontFamilies() : uiFontFamilies());
-    if (style.mono)
+    if (style.mono) {
         font.setStyleHint(QFont::Monospace);
+        // Secrets are read off the screen and typed elsewhere: every character must show as
+        // itself, so the coding font's ligatures ("<=" drawn as one arrow) stay off.
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    }
     font.setPixelSize(qMax(1, qRound(style.size)));
     font.setWeight(static_cast<QFont::Weight>(style.weight));
     font.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing);

@@ -33,16 +33,26 @@ ConfirmDialog::ConfirmDialog(const ConfirmOptions& options, QWidget* context)
     no_ = new QPushButton(options.noLabel);
     styleTextButton(no_);
     yes_ = new QPushButton(options.yesLabel);
-    if (options.destructive)
-        styleDangerButton(yes_);
-    else
-        stylePrimaryButton(yes_);
+    applyButtonStyle(yes_, [options](const AppPalette& p) { return confirmAnswerStyle(options, p); });
     row->addWidget(no_);
     row->addSpacing(8);
     row->addWidget(yes_);
     column->addLayout(row);
     connect(no_, &QPushButton::clicked, this, &QDialog::reject);
     connect(yes_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+ButtonStyle confirmAnswerStyle(const ConfirmOptions& options, const AppPalette& palette)
+{
+    if (options.textAnswer) {
+        ButtonStyle style = textButtonStyle(palette);
+        if (options.destructive) {
+            style.foreground = palette.error;
+            style.pressedOverlay = style.hoveredOverlay = style.focusedOverlay = withOpacity(palette.error, 0.08);
+        }
+        return style;
+    }
+    return options.destructive ? dangerButtonStyle(palette) : primaryButtonStyle(palette);
 }
 
 QCoro::Task<bool> askConfirm(QWidget* context, ConfirmOptions options)

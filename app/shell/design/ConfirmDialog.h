@@ -1,9 +1,11 @@
 #pragma once
-// A question drawn in the window: a title, a text, a text button that answers no and a filled
-// one that answers yes (in the error colour for a destructive answer). A tap on the scrim or
-// Escape answers nothing, which the callers count as no.
+// A question drawn in the window: a title, a text, a text button that answers no and one that
+// answers yes: filled (in the error colour for a destructive answer), or a text button (its
+// label in the error colour for a destructive answer). A tap on the scrim or Escape answers
+// nothing, which the callers count as no.
 
 #include "shell/design/OverlayDialog.h"
+#include "shell/design/UiKit.h"
 
 #include <QString>
 
@@ -21,7 +23,11 @@ struct ConfirmOptions {
     QString noLabel = QStringLiteral("取消");
     QString yesLabel = QStringLiteral("确定");
     bool destructive = false;
+    bool textAnswer = false;  // the yes button as a text button
 };
+
+// The yes button's look for the options.
+ButtonStyle confirmAnswerStyle(const ConfirmOptions& options, const AppPalette& palette);
 
 class ConfirmDialog : public OverlayDialog {
     Q_OBJECT

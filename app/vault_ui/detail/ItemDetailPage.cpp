@@ -489,6 +489,7 @@ QCoro::Task<void> ItemDetailPage::deleteItemWithConfirm()
     question.text = u"删除后无法恢复，是否继续？"_s;
     question.yesLabel = u"删除"_s;
     question.destructive = true;
+    question.textAnswer = true;
     ItemListState* items = co_await confirmedItemList(std::move(question));
     if (!items)
         co_return;

@@ -47,12 +47,23 @@ TotpView::TotpView(QString secret, QWidget* parent) : QWidget(parent), clock_(&s
     row->addWidget(copyButton_, 0, Qt::AlignVCenter);
     showState();
 
-    // A child of the view: it ends with the view, so no tick follows the view's removal.
+    // A child of the view: it ends with the view, so no tick follows the view's removal. Each
+    // tick is set for just past the next second of the clock: a steady 1 s interval started
+    // mid-second would show every count up to a second after it changed.
     timer_ = new QTimer(this);
-    timer_->setInterval(kTickMs);
+    timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &TotpView::refresh);
-    timer_->start();
+    timer_->start(nextTickDelayMs(clock_()));
 }
+
+int TotpView::nextTickDelayMs(qint64 nowMillis)
+{
+    const qint64 intoSecond = ((nowMillis % kTickMs) + kTickMs) % kTickMs;
+    return static_cast<int>(kTickMs - intoSecond) + kTickMarginMs;
+}
+
+int TotpView::nextTickInMs() const { return timer_ ? timer_->interval() : -1; }
 
 void TotpView::setSecret(QString secret) { state_.secret = std::move(secret); }
 
@@ -64,8 +75,11 @@ void TotpView::setClock(Clock clock)
 
 void TotpView::refresh()
 {
-    updateTotpDisplay(state_, clock_());
+    const qint64 now = clock_();
+    updateTotpDisplay(state_, now);
     showState();
+    if (timer_)
+        timer_->start(nextTickDelayMs(now));
 }
 
 bool TotpView::canCopy() const

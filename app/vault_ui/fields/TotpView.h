@@ -24,6 +24,11 @@ public:
     using Clock = std::function<qint64()>;
 
     static constexpr int kTickMs = 1000;
+    // Ticks land this long after a second of the clock begins, so a timer that fires a little
+    // early still reads the new second.
+    static constexpr int kTickMarginMs = 10;
+    // How long from `nowMillis` until the next tick: just past the next whole second.
+    static int nextTickDelayMs(qint64 nowMillis);
     // At or below this many seconds left the countdown turns to the error colour.
     static constexpr int kUrgentSeconds = 5;
 
@@ -44,6 +49,7 @@ public:
     // False while there is no code to copy (no secret, or "无效密钥").
     bool canCopy() const;
     bool isTicking() const;
+    int nextTickInMs() const;
 
     TextLabel* codeLabel() const { return codeLabel_; }
     TextLabel* countdownLabel() const { return countdownLabel_; }
