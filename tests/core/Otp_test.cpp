@@ -234,6 +234,20 @@ TEST(TotpDisplay, CountdownFollowsThePeriod)
     }
 }
 
+TEST(TotpDisplay, CountdownBeforeNineteenSeventyCountsWholeSecondsDown)
+{
+    // Half a second before 1970 lies in the last second of a step, not in the first.
+    const struct {
+        qint64 millis;
+        int left;
+    } cases[] = {{-500, 1}, {-1000, 1}, {-1001, 2}, {-29500, 30}, {-30000, 30}, {-30001, 1}, {499, 30}};
+    for (const auto& c : cases) {
+        TotpViewState view{kB32Sha1, {}, 0};
+        updateTotpDisplay(view, c.millis);
+        EXPECT_EQ(view.secondsLeft, c.left) << c.millis;
+    }
+}
+
 TEST(TotpDisplay, CodeText)
 {
     const qint64 t = ms(1111111109);

@@ -3,6 +3,7 @@
 // the session, a lock that wins over a refresh still out, failures told apart from a wrong
 // master password, and the interceptors' 401 and 403 handling through the real state.
 
+#include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/VaultKeyService.h"
 #include "core/service/ServiceCalls.h"
 #include "core/state/BridgeControl.h"
@@ -252,6 +253,17 @@ TEST_F(VaultLoginTest, AVaultWhoseCheckValueCannotBeOpenedNeverOpens)
     }
 }
 
+namespace {
+// A value sealed as the service seals reply values: under the client's own key.
+std::string sealedForClient(const char* text)
+{
+    const auto key = RsaKey::fromPrivatePem(appConfig().clientPrivateKeyPem());
+    return key ? sealEnvelope(QString::fromUtf8(text), *key).toStdString() : std::string();
+}
+// 32 bytes in standard base64: the shape of a proof, but not the one the session key gives.
+const char* const kWrongProof = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+}  // namespace
+
 TEST_F(VaultLoginTest, ServiceFailuresAreToldApartFromAWrongPassword)
 {
     TAMSORA_NEEDS_STANDIN();
@@ -263,6 +275,18 @@ TEST_F(VaultLoginTest, ServiceFailuresAreToldApartFromAWrongPassword)
         {{"path", "/api/v1/vault/{x}/login/init"}, {"code", 0}, {"data", {{"salt", "x"}, {"B", "not sealed"}, {"u", "x"}}}},
         {{"path", "/api/v1/vault/{x}/login/verify"}, {"status", 500}},
         {{"path", "/api/v1/vault/{x}/login/verify"}, {"code", 1}, {"message", "验证失败"}},
+        // A service that cannot prove it knows the verifier is not the vault's service: its
+        // session is never used, whatever else it says.
+        {{"path", "/api/v1/vault/{x}/login/verify"},
+         {"code", 0},
+         {"data", {{"session_id", sealedForClient("s-1")}, {"server_proof", sealedForClient(kWrongProof)}}}},
+        {{"path", "/api/v1/vault/{x}/login/verify"},
+         {"code", 0},
+         {"data", {{"session_id", sealedForClient("s-1")}, {"server_proof", ""}}}},
+        {{"path", "/api/v1/vault/{x}/login/verify"},
+         {"code", 0},
+         {"data", {{"session_id", ""}, {"server_proof", sealedForClient(kWrongProof)}}}},
+        {{"path", "/api/v1/vault/{x}/login/verify"}, {"code", 0}, {"data", {{"session_id", sealedForClient("s-1")}}}},
     };
     for (const Json& rule : rules) {
         SCOPED_TRACE(rule.dump());
@@ -271,6 +295,7 @@ TEST_F(VaultLoginTest, ServiceFailuresAreToldApartFromAWrongPassword)
         EXPECT_EQ(login(vault), VaultLoginResult::serviceFailed);
         EXPECT_FALSE(OpenVault::isOpen());
         EXPECT_FALSE(storedSession(vault.id));
+        EXPECT_FALSE(currentVaultSessionId().has_value());
         EXPECT_TRUE(log.contains(QStringLiteral("SRP保险库登录失败  ")));
     }
     ASSERT_TRUE(standin()->resetFailures());

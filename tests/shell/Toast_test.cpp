@@ -128,8 +128,9 @@ TEST_F(ToastTest, BurstIsShownOneAfterAnotherEachForItsTime)
     EXPECT_EQ(shown.at(1).at(0).toString(), QStringLiteral("二"));
     EXPECT_EQ(shown.at(2).at(0).toString(), QStringLiteral("三"));
     for (int i = 0; i < 3; ++i) {
-        // Each stays its time and then fades out before the next one comes.
-        EXPECT_GE(hiddenAt[i] - shownAt[i], showMs + fadeMs - 5) << i;
+        // Each stays its time and then fades out before the next one comes. The hold is a
+        // precise timer (never early); the fade's animation timer may end a tick early.
+        EXPECT_GE(hiddenAt[i] - shownAt[i], showMs + fadeMs - 16) << i;
         if (i > 0) {
             EXPECT_GE(shownAt[i], hiddenAt[i - 1]) << i;
         }

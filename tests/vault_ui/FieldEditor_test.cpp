@@ -310,6 +310,10 @@ TEST(FieldEditor, DateTimeDialogShowsTheStoredMomentAndWritesItBack)
     }
 }
 
+// True when `date` is today, read before the picker opened or now: a test that runs across
+// local midnight sees either day.
+static bool isToday(const QDate& date, const QDate& before) { return date == before || date == QDate::currentDate(); }
+
 TEST(FieldEditor, DismissedPickersAndUnreadableDatesChangeNothing)
 {
     Host host;
@@ -318,18 +322,20 @@ TEST(FieldEditor, DismissedPickersAndUnreadableDatesChangeNothing)
     host.show();
     EXPECT_EQ(expiry->dateDisplayText(), QStringLiteral("not a date"));
 
+    QDate before = QDate::currentDate();
     moment->dateDisplay()->click();
     auto* dialog = waitForChild<DateTimeDialog>(host.window.get());
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->selection().date(), QDate::currentDate());
+    EXPECT_TRUE(isToday(dialog->selection().date(), before));
     dialog->cancelButton()->click();
     (void)QTest::qWaitFor([&] { return !host.window->findChild<DateTimeDialog*>(); }, 2000);
     EXPECT_EQ(host.values[0]->text(), QStringLiteral("下个世纪"));
 
+    before = QDate::currentDate();
     expiry->dateDisplay()->click();
     auto* picker = waitForChild<DatePickerDialog>(host.window.get());
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(isToday(picker->selectedDate(), before));
     picker->reject();  // the scrim or Escape
     (void)QTest::qWaitFor([&] { return !host.window->findChild<DatePickerDialog*>(); }, 2000);
     EXPECT_EQ(host.values[1]->text(), QStringLiteral("not a date"));
@@ -343,10 +349,11 @@ TEST(FieldEditor, EmptyExpirationDateShowsUnsetStartsTodayAndStoresThePickedDay)
     EXPECT_EQ(expiry->dateDisplayText(), QStringLiteral("未设置"));
     EXPECT_EQ(expiry->findChild<IconView*>()->code(), 0xE122u);
 
+    const QDate before = QDate::currentDate();
     expiry->dateDisplay()->click();
     auto* picker = waitForChild<DatePickerDialog>(host.window.get());
     ASSERT_TRUE(picker);
-    EXPECT_EQ(picker->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(isToday(picker->selectedDate(), before));
     picker->choose(QDate(2031, 4, 9));
     (void)QTest::qWaitFor([&] { return !host.values[0]->text().isEmpty(); }, 2000);
     EXPECT_EQ(host.values[0]->text(), QStringLiteral("2031-04-09"));

@@ -173,6 +173,8 @@ void ToastOverlay::showNext()
     auto* hold = new QTimer(toast);
     hold_ = hold;
     hold->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a toast stays at least its whole time.
+    hold->setTimerType(Qt::PreciseTimer);
     connect(hold, &QTimer::timeout, this, &ToastOverlay::startFadeOut);
     hold->start(timing_.showMs);
     // A toast whose window goes away ends with it; the queue moves on.
