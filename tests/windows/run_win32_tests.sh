@@ -30,12 +30,16 @@ if [ -z "$wine" ]; then
   echo "wine is not installed: compiled only"
   exit 0
 fi
-prefix="$(mktemp -d /tmp/tamsora-wine.XXXXXX)"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tamsora-wine.XXXXXX")"
+prefix="$scratch/prefix"
+mkdir -p "$prefix" "$scratch/tmp"
 wineserver="$(dirname "$wine")/wineserver"
 [ -x "$wineserver" ] || wineserver="$(command -v wineserver || true)"
+# wineserver keeps its socket folder under TMPDIR: a private one goes with the scratch folder.
+export TMPDIR="$scratch/tmp"
 cleanup() {
   [ -n "$wineserver" ] && WINEPREFIX="$prefix" "$wineserver" -k >/dev/null 2>&1
-  rm -rf "$prefix"
+  rm -rf "$scratch"
 }
 trap cleanup EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
