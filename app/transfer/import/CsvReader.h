@@ -1,0 +1,58 @@
+#pragma once
+// The CSV readers of the CSV importers: a strict reader of RFC 4180 text (quoted cells may
+// hold commas, doubled quotes and line breaks; rows end at "\n", "\r\n" or "\r"), which can
+// also decode backslash escapes, and the lenient line-by-line reader that takes over when
+// the strict one refuses a file.
+
+#include "transfer/import/ImportedRecords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tamsora {
+
+using CsvRows = std::vector<QStringList>;
+
+struct CsvOptions {
+    // A backslash makes the next character plain text of the cell, inside quotes or not
+    // (so \" is a quote and \\ a backslash).
+    bool backslashEscapes = false;
+};
+
+// Raised by the strict reader; the text names the line, never its content.
+class CsvError : public ImportError {
+public:
+    CsvError(const QString& text, bool unbalancedQuote) : ImportError(text), unbalanced_(unbalancedQuote) {}
+    // The text ended inside a quoted cell.
+    bool unbalancedQuote() const { return unbalanced_; }
+
+private:
+    bool unbalanced_;
+};
+
+// The rows of the text; an empty line is a row without cells.
+CsvRows readCsvRows(const QString& text, CsvOptions options = {});
+
+// One line split into cells: a backslash escapes the next character, a quote anywhere flips
+// quoting (a doubled quote inside quotes is one quote), commas outside quotes end cells.
+// Never raises; cells are not trimmed.
+QStringList splitCsvLine(QStringView line);
+
+// Every non-blank line (split at "\n", trimmed) through splitCsvLine.
+CsvRows parseCsvLinesLeniently(const QString& text);
+
+// Cells by their column name: the header cells paired with the record's cells position by
+// position; a repeated header name takes the later cell. Missing names read as "".
+class CsvRecordView {
+public:
+    CsvRecordView(const QStringList& header, const QStringList& record);
+    QString operator[](const QString& column) const;
+
+private:
+    const QStringList& header_;
+    const QStringList& record_;
+};
+
+}  // namespace tamsora

@@ -1,0 +1,14 @@
+#include "transfer/import/OnePasswordImporter.h"
+
+namespace tamsora {
+
+using namespace Qt::StringLiterals;
+
+ImportParseResult parseOnePasswordArchive(const QByteArray&, const ImportContext&)
+{
+    ImportParseResult result;
+    result.error = u"暂不支持该导入格式"_s;
+    return result;
+}
+
+}  // namespace tamsora
