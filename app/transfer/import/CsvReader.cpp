@@ -175,3 +175,38 @@ QString CsvRecordView::operator[](const QString& column) const
 }
 
 }  // namespace tamsora
+
+namespace tamsora {
+
+void convertCsvRecords(const CsvRows& rows, const QString& label,
+                       const std::function<std::optional<ItemRecord>(const CsvRecordView&)>& convert,
+                       ImportParseResult& result)
+{
+    if (rows.empty())
+        return;
+    const QStringList& header = rows.front();
+    importDiagnostic(u"解析的头部字段数: "_s + QString::number(header.size()));
+    importDiagnostic(label + u" 头部: "_s + header.join(u", "_s));
+    qsizetype counted = 0;
+    for (size_t j = 1; j < rows.size(); ++j) {
+        const QStringList& record = rows[j];
+        if (record.isEmpty())
+            continue;
+        ++counted;
+        if (record.size() < header.size()) {
+            importDiagnostic(u"跳过记录 %1: 字段数不匹配 (%2 < %3)"_s.arg(j).arg(record.size()).arg(header.size()));
+            ++result.skipped;
+            continue;
+        }
+        if (auto item = convert(CsvRecordView(header, record))) {
+            result.records.push_back(std::move(*item));
+        } else {
+            importDiagnostic(u"跳过记录 %1: 无效项目（内容已隐藏）"_s.arg(j));
+            ++result.skipped;
+        }
+    }
+    importDiagnostic(u"处理的记录数: "_s + QString::number(counted));
+    importDiagnostic(u"最终解析的项目数: "_s + QString::number(result.records.size()));
+}
+
+}  // namespace tamsora

@@ -5,10 +5,13 @@
 // the strict one refuses a file.
 
 #include "transfer/import/ImportedRecords.h"
+#include "transfer/import/ItemImporter.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tamsora {
@@ -54,5 +57,17 @@ private:
     const QStringList& header_;
     const QStringList& record_;
 };
+
+}  // namespace tamsora
+
+namespace tamsora {
+
+// The records of CSV rows whose first row is the header: rows without cells are passed over,
+// rows with fewer cells than the header are skipped (extra cells are ignored), and every
+// other row goes through `convert`, which may refuse it. Counts and skips are written as
+// diagnostic lines under the source's `label`.
+void convertCsvRecords(const CsvRows& rows, const QString& label,
+                       const std::function<std::optional<ItemRecord>(const CsvRecordView&)>& convert,
+                       ImportParseResult& result);
 
 }  // namespace tamsora

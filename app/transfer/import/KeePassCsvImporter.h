@@ -8,6 +8,9 @@ namespace tamsora {
 // The mapping of a whole export file's bytes into records.
 ImportParseResult parseKeePassCsv(const QByteArray& bytes, const ImportContext& ctx);
 
+// The item type of an entry from keywords in its title, then its notes, then its address.
+QString guessItemType(const QString& name, const QString& address, const QString& notes);
+
 class KeePassCsvImporter : public ItemImporter {
 public:
     using ItemImporter::ItemImporter;
