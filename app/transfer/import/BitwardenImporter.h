@@ -1,4 +1,7 @@
 #pragma once
+// The importer of an unencrypted Bitwarden JSON export: folders become tags, items of types
+// 1 to 5 become logins, notes, cards, identities and SSH keys with their custom fields.
+// An encrypted export is refused, never imported as cipher text.
 
 #include "transfer/import/ImportedRecords.h"
 #include "transfer/import/ItemImporter.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The importer of a "KeePass CSV (1.x)" export: every cell quoted, \" and \\ escapes decoded,
+// line breaks inside cells kept; the item type is guessed from the entry's words.
 
 #include "transfer/import/ImportedRecords.h"
 #include "transfer/import/ItemImporter.h"

@@ -1,4 +1,7 @@
 #pragma once
+// The importer of a LastPass CSV export: logins, and secure notes (address "http://sn") typed
+// by their "NoteType:" line whose "key: value" lines become fields; what of a note is no
+// field goes to the remark.
 
 #include "transfer/import/ImportedRecords.h"
 #include "transfer/import/ItemImporter.h"

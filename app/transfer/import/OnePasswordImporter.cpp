@@ -287,6 +287,8 @@ std::optional<ItemRecord> convertOnePasswordItem(const Json& entry, const Import
         const Json* v = jsonMember(entry, key);
         return v && v->is_number_integer() ? v->get<qint64>() : now;
     };
+    // Kept so that the import can archive the created item as the source had it.
+    item.archived = jsonMemberText(entry, "state") == u"archived"_s ? 1 : 0;
     item.createdAt = time("createdAt");
     item.updatedAt = time("updatedAt");
     return item;
@@ -305,40 +307,61 @@ const Json& requireList(const Json& parent, const char* key)
 
 }  // namespace
 
-ImportParseResult parseOnePasswordArchive(const QByteArray& bytes, const ImportContext& ctx)
+namespace {
+
+void convertExportData(const QByteArray& json, const ImportContext& ctx, ImportParseResult& result)
+{
+    const Json root = parseImportJson(importUtf8(json));
+    importDiagnostic(u"成功解析export.data文件"_s);
+    if (!root.is_object() || !root.contains("accounts"))
+        return;
+    for (const Json& account : requireList(root, "accounts")) {
+        for (const Json& vault : requireList(account, "vaults")) {
+            for (const Json& entry : requireList(vault, "items")) {
+                std::optional<ItemRecord> item;
+                if (!entry.is_object()) {
+                    importDiagnostic(u"解析1Password项目失败: 项目不是对象"_s);
+                } else {
+                    try {
+                        item = convertOnePasswordItem(entry, ctx);
+                    } catch (const std::exception&) {
+                        importDiagnostic(u"解析1Password项目失败: 项目格式错误"_s);
+                    }
+                }
+                if (item)
+                    result.records.push_back(std::move(*item));
+                else
+                    ++result.skipped;
+            }
+        }
+    }
+    importDiagnostic(u"解析完成，共导入 %1 个项目"_s.arg(result.records.size()));
+}
+
+// Runs one of the readers, turning a refusal into the whole file's error.
+template <class Read>
+ImportParseResult guarded(Read&& read)
 {
     ImportParseResult result;
     try {
-        const Json root = parseImportJson(importUtf8(readExportData(bytes)));
-        importDiagnostic(u"成功解析export.data文件"_s);
-        if (!root.is_object() || !root.contains("accounts"))
-            return result;
-        for (const Json& account : requireList(root, "accounts")) {
-            for (const Json& vault : requireList(account, "vaults")) {
-                for (const Json& entry : requireList(vault, "items")) {
-                    std::optional<ItemRecord> item;
-                    if (!entry.is_object()) {
-                        importDiagnostic(u"解析1Password项目失败: 项目不是对象"_s);
-                    } else {
-                        try {
-                            item = convertOnePasswordItem(entry, ctx);
-                        } catch (const std::exception&) {
-                            importDiagnostic(u"解析1Password项目失败: 项目格式错误"_s);
-                        }
-                    }
-                    if (item)
-                        result.records.push_back(std::move(*item));
-                    else
-                        ++result.skipped;
-                }
-            }
-        }
-        importDiagnostic(u"解析完成，共导入 %1 个项目"_s.arg(result.records.size()));
+        read(result);
     } catch (const ImportError& e) {
         result = {};
         result.error = u"Exception: 解析1Password文件失败: "_s + e.text();
     }
     return result;
+}
+
+}  // namespace
+
+ImportParseResult parseOnePasswordArchive(const QByteArray& bytes, const ImportContext& ctx)
+{
+    return guarded([&](ImportParseResult& result) { convertExportData(readExportData(bytes), ctx, result); });
+}
+
+ImportParseResult parseOnePasswordExportData(const QByteArray& json, const ImportContext& ctx)
+{
+    return guarded([&](ImportParseResult& result) { convertExportData(json, ctx, result); });
 }
 
 }  // namespace tamsora
