@@ -13,13 +13,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
 };
 
-Run runTool(const QStringList& args)
+ToolRun runTool(const QStringList& args)
 {
     QProcess p;
     p.start(QStringLiteral(TAMSORA_IMPORTCHECK_PATH), args);
@@ -54,7 +54,7 @@ TEST(ImportCheckTool, PrintsEachSourcesRecordsAsJson)
         {"onepassword", u"onepassword_export.1pux", 7, 2},
     };
     for (const Case& c : cases) {
-        const Run run = runTool({QString::fromLatin1(c.source), fixture(QString::fromUtf16(c.file))});
+        const ToolRun run = runTool({QString::fromLatin1(c.source), fixture(QString::fromUtf16(c.file))});
         ASSERT_EQ(run.exitCode, 0) << c.source << ": " << run.err.toStdString();
         const Json out = Json::parse(run.out.toStdString());  // diagnostics stay off standard output
         EXPECT_EQ(keysOf(out), (std::vector<std::string>{"records", "skipped", "error"}));
@@ -80,7 +80,7 @@ TEST(ImportCheckTool, PrintsEachSourcesRecordsAsJson)
 
 TEST(ImportCheckTool, ReportsARefusedFileAndBadArguments)
 {
-    const Run refused = runTool({u"bitwarden"_s, fixture(u"bitwarden_encrypted.json"_s)});
+    const ToolRun refused = runTool({u"bitwarden"_s, fixture(u"bitwarden_encrypted.json"_s)});
     EXPECT_EQ(refused.exitCode, 1);
     const Json out = Json::parse(refused.out.toStdString());
     EXPECT_EQ(out["error"], "该导出文件已加密，请在原程序中导出未加密的 JSON 文件");

@@ -15,6 +15,9 @@
 #include <tuple>
 #include <vector>
 
+// Texts show as text in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace tamsora::test {
 
 inline constexpr qint64 kImportNow = 1'700'000'000'123;

@@ -88,7 +88,7 @@ TEST(KeePassImporter, BrokenQuotingFallsBackOrFails)
 
     // A quote still open at the end, even after decoding the escapes: refused.
     for (const QByteArray& csv : {QByteArray("\"Account\",\"Password\"\r\n\"Mail\",\"pa\\\"ss\r\n"),
-                                  QByteArray("\"Account\"\r\n\"open\r\n\"next\"\r\n")}) {
+                                  QByteArray("\"Account\",\"Comments\"\r\n\"a\",\"open\r\nstill open\r\n")}) {
         const auto result = importCsv(csv);
         EXPECT_EQ(result.error, u"CSV 格式错误：第 2 行的引号没有闭合"_s) << csv.toStdString();
         EXPECT_TRUE(result.records.empty());

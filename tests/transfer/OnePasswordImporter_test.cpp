@@ -176,7 +176,7 @@ TEST(OnePasswordImporter, RefusesBrokenArchives)
     expectRefused(importArchive(fixture.left(fixture.size() / 2)), notAnArchive);
     expectRefused(importArchive(fixture.left(fixture.size() - 10)), notAnArchive);
     expectRefused(importArchive("PK\x03\x04 not really"), notAnArchive);
-    expectRefused(importArchive(QByteArray()), notAnArchive);
+    expectRefused(importArchive(QByteArray()), u"归档中没有 export.data"_s);  // an empty archive
 
     // The directory intact but the compressed data damaged: found when it is inflated.
     const auto zip = makeZip({{"export.data", QByteArray(200000, 'x') + "tail"}});
