@@ -150,3 +150,22 @@ TEST(ImportSourceKeys, NameEachImporter)
     for (ImportSource source : {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass, ImportSource::onePassword})
         EXPECT_NE(makeImporter(source, 1), nullptr);
 }
+
+TEST(ImportDiagnostics, NeverCarryAFieldValue)
+{
+    QStringList lines;
+    setImportDiagnosticSink([&lines](const QString& line) { lines << line; });
+    test::importFixture(ImportSource::bitwarden, u"bitwarden_export.json"_s);
+    test::importFixture(ImportSource::lastPass, u"lastpass_export.csv"_s);
+    test::importFixture(ImportSource::keePass, u"keepass_export.csv"_s);
+    test::importFixture(ImportSource::onePassword, u"onepassword_export.1pux"_s);
+    // No header: the first row, a record, must not be written out as column names.
+    test::importBytes(ImportSource::lastPass, "https://a.example,alice,topsecret1,,,Site,,0\n", u".csv"_s);
+    test::importBytes(ImportSource::keePass, "\"Site\",\"alice\",\"topsecret2\"\r\n\"x\"y\r\n", u".csv"_s);
+    setImportDiagnosticSink({});
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& secret : {u"s3cret!"_s, u"hunter2"_s, u"4111111111111111"_s, u"pw-123"_s, u"9876"_s,
+                                  u"ref-123"_s, u"topsecret1"_s, u"topsecret2"_s, u"alice"_s})
+        for (const QString& line : lines)
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+}

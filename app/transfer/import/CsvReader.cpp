@@ -178,7 +178,7 @@ QString CsvRecordView::operator[](const QString& column) const
 
 namespace tamsora {
 
-void convertCsvRecords(const CsvRows& rows, const QString& label,
+void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringList& columns,
                        const std::function<std::optional<ItemRecord>(const CsvRecordView&)>& convert,
                        ImportParseResult& result)
 {
@@ -186,7 +186,12 @@ void convertCsvRecords(const CsvRows& rows, const QString& label,
         return;
     const QStringList& header = rows.front();
     importDiagnostic(u"解析的头部字段数: "_s + QString::number(header.size()));
-    importDiagnostic(label + u" 头部: "_s + header.join(u", "_s));
+    QStringList known;
+    for (const QString& cell : header)
+        if (columns.contains(cell))
+            known << cell;
+    importDiagnostic(label + u" 头部: "_s + known.join(u", "_s) +
+                     (known.size() < header.size() ? u" (另有 %1 列未使用)"_s.arg(header.size() - known.size()) : QString()));
     qsizetype counted = 0;
     for (size_t j = 1; j < rows.size(); ++j) {
         const QStringList& record = rows[j];

@@ -65,8 +65,9 @@ namespace tamsora {
 // The records of CSV rows whose first row is the header: rows without cells are passed over,
 // rows with fewer cells than the header are skipped (extra cells are ignored), and every
 // other row goes through `convert`, which may refuse it. Counts and skips are written as
-// diagnostic lines under the source's `label`.
-void convertCsvRecords(const CsvRows& rows, const QString& label,
+// diagnostic lines under the source's `label`; of the header only the `columns` the importer
+// knows are named, since the first row of a file without a header is a record.
+void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringList& columns,
                        const std::function<std::optional<ItemRecord>(const CsvRecordView&)>& convert,
                        ImportParseResult& result);
 

@@ -115,7 +115,8 @@ ImportParseResult parseKeePassCsv(const QByteArray& bytes, const ImportContext& 
             importDiagnostic(u"健壮解析成功，记录数: "_s + QString::number(rows.size()));
         }
         importDiagnostic(u"CSV 记录数: "_s + QString::number(rows.size()));
-        convertCsvRecords(rows, u"KeePass CSV"_s,
+        static const QStringList columns = {u"Account"_s, u"Login Name"_s, u"Password"_s, u"Web Site"_s, u"Comments"_s};
+        convertCsvRecords(rows, u"KeePass CSV"_s, columns,
                           [&ctx](const CsvRecordView& cells) { return convertKeePassRecord(cells, ctx); }, result);
     } catch (const ImportError& e) {
         result = {};

@@ -293,7 +293,9 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
             return result;
         const CsvRows rows = readCsvRows(text);
         importDiagnostic(u"解析后的 CSV 记录数: "_s + QString::number(rows.size()));
-        convertCsvRecords(rows, u"CSV"_s,
+        static const QStringList columns = {u"url"_s, u"username"_s, u"password"_s, u"totp"_s,
+                                            u"extra"_s, u"name"_s, u"grouping"_s, u"fav"_s};
+        convertCsvRecords(rows, u"CSV"_s, columns,
                           [&ctx](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx); }, result);
     } catch (const ImportError& e) {
         result = {};
