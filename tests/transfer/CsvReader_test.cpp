@@ -95,9 +95,10 @@ TEST(CsvRecordView, PairsCellsByHeaderAndTakesTheLaterRepeat)
 {
     const QStringList header = {u"name"_s, u"url"_s, u"name"_s, u"extra"_s};
     const QStringList record = {u"first"_s, u"u"_s, u"second"_s};
-    const CsvRecordView cells(header, record);
-    EXPECT_EQ(cells[u"name"_s], u"second"_s);
-    EXPECT_EQ(cells[u"url"_s], u"u"_s);
-    EXPECT_EQ(cells[u"extra"_s], QString()) << "past the record's end";
-    EXPECT_EQ(cells[u"Name"_s], QString()) << "names are case-sensitive";
+    const auto positions = CsvRecordView::positions(header, {u"name"_s, u"url"_s, u"extra"_s, u"Name"_s});
+    const CsvRecordView cells(positions, record);
+    EXPECT_EQ(cells[0], u"second"_s);
+    EXPECT_EQ(cells[1], u"u"_s);
+    EXPECT_EQ(cells[2], QString()) << "past the record's end";
+    EXPECT_EQ(cells[3], QString()) << "names are case-sensitive";
 }

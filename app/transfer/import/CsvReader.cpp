@@ -163,15 +163,13 @@ CsvRows parseCsvLinesLeniently(const QString& text)
     return rows;
 }
 
-CsvRecordView::CsvRecordView(const QStringList& header, const QStringList& record) : header_(header), record_(record) {}
-
-QString CsvRecordView::operator[](const QString& column) const
+std::vector<qsizetype> CsvRecordView::positions(const QStringList& header, const QStringList& columns)
 {
-    const qsizetype n = std::min(header_.size(), record_.size());
-    for (qsizetype i = n - 1; i >= 0; --i)
-        if (header_[i] == column)
-            return record_[i];
-    return QString();
+    std::vector<qsizetype> at;
+    at.reserve(size_t(columns.size()));
+    for (const QString& column : columns)
+        at.push_back(header.lastIndexOf(column));
+    return at;
 }
 
 }  // namespace tamsora
@@ -192,6 +190,7 @@ void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringL
             known << cell;
     importDiagnostic(label + u" 头部: "_s + known.join(u", "_s) +
                      (known.size() < header.size() ? u" (另有 %1 列未使用)"_s.arg(header.size() - known.size()) : QString()));
+    const std::vector<qsizetype> positions = CsvRecordView::positions(header, columns);
     qsizetype counted = 0;
     for (size_t j = 1; j < rows.size(); ++j) {
         const QStringList& record = rows[j];
@@ -203,7 +202,7 @@ void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringL
             ++result.skipped;
             continue;
         }
-        if (auto item = convert(CsvRecordView(header, record))) {
+        if (auto item = convert(CsvRecordView(positions, record))) {
             result.records.push_back(std::move(*item));
         } else {
             importDiagnostic(u"跳过记录 %1: 无效项目（内容已隐藏）"_s.arg(j));

@@ -46,15 +46,26 @@ QStringList splitCsvLine(QStringView line);
 // Every non-blank line (split at "\n", trimmed) through splitCsvLine.
 CsvRows parseCsvLinesLeniently(const QString& text);
 
-// Cells by their column name: the header cells paired with the record's cells position by
-// position; a repeated header name takes the later cell. Missing names read as "".
+// The cells of one record for the columns an importer reads, looked up once per file: each
+// column name is found in the header (a repeated name takes its later position), and the
+// k-th column reads the record's cell at that position, "" when the name is missing.
 class CsvRecordView {
 public:
-    CsvRecordView(const QStringList& header, const QStringList& record);
-    QString operator[](const QString& column) const;
+    static std::vector<qsizetype> positions(const QStringList& header, const QStringList& columns);
+
+    CsvRecordView(const std::vector<qsizetype>& positions, const QStringList& record)
+        : positions_(positions), record_(record)
+    {
+    }
+    template <class Column>
+    QString operator[](Column column) const
+    {
+        const qsizetype at = positions_[size_t(column)];
+        return at >= 0 && at < record_.size() ? record_[at] : QString();
+    }
 
 private:
-    const QStringList& header_;
+    const std::vector<qsizetype>& positions_;
     const QStringList& record_;
 };
 

@@ -44,7 +44,7 @@ std::optional<qint64> parseIsoDateMillis(const nlohmann::json& value)
         return std::nullopt;
     // Qt reads at most milliseconds; finer digits are cut, which drops them towards the past
     // because a fraction always counts forward from its second.
-    static const QRegularExpression fraction(u"^(.*T\\d\\d:\\d\\d:\\d\\d)[.,](\\d+)(.*)$"_s);
+    thread_local const QRegularExpression fraction(u"^(.*T\\d\\d:\\d\\d:\\d\\d)[.,](\\d+)(.*)$"_s);
     if (const auto m = fraction.match(text); m.hasMatch()) {
         const QString digits = (m.captured(2) + u"00"_s).left(3);
         text = m.captured(1) + u'.' + digits + m.captured(3);

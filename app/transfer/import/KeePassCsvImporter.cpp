@@ -21,15 +21,19 @@ bool containsAny(const QString& text, std::initializer_list<const char16_t*> wor
     return false;
 }
 
+// The columns read, in the order of `kColumns`.
+enum class Column : size_t { account, loginName, password, webSite, comments };
+const QStringList kColumns = {u"Account"_s, u"Login Name"_s, u"Password"_s, u"Web Site"_s, u"Comments"_s};
+
 std::optional<ItemRecord> convertKeePassRecord(const CsvRecordView& cells, const ImportContext& ctx)
 {
-    const QString account = cells[u"Account"_s];
+    const QString account = cells[Column::account];
     if (account.isEmpty())
         return std::nullopt;
-    const QString login = cells[u"Login Name"_s];
-    const QString password = cells[u"Password"_s];
-    const QString site = cells[u"Web Site"_s];
-    const QString comments = cells[u"Comments"_s];
+    const QString login = cells[Column::loginName];
+    const QString password = cells[Column::password];
+    const QString site = cells[Column::webSite];
+    const QString comments = cells[Column::comments];
 
     const qint64 now = ctx.now();
     ItemRecord item = importedItem(ctx, now);
@@ -115,8 +119,7 @@ ImportParseResult parseKeePassCsv(const QByteArray& bytes, const ImportContext& 
             importDiagnostic(u"健壮解析成功，记录数: "_s + QString::number(rows.size()));
         }
         importDiagnostic(u"CSV 记录数: "_s + QString::number(rows.size()));
-        static const QStringList columns = {u"Account"_s, u"Login Name"_s, u"Password"_s, u"Web Site"_s, u"Comments"_s};
-        convertCsvRecords(rows, u"KeePass CSV"_s, columns,
+        convertCsvRecords(rows, u"KeePass CSV"_s, kColumns,
                           [&ctx](const CsvRecordView& cells) { return convertKeePassRecord(cells, ctx); }, result);
     } catch (const ImportError& e) {
         result = {};

@@ -12,6 +12,11 @@ namespace {
 
 const QString kSecureNoteUrl = u"http://sn"_s;
 
+// The columns read, in the order of `kColumns`.
+enum class Column : size_t { url, username, password, totp, extra, name, grouping, fav };
+const QStringList kColumns = {u"url"_s,   u"username"_s, u"password"_s, u"totp"_s,
+                              u"extra"_s, u"name"_s,     u"grouping"_s, u"fav"_s};
+
 bool containsAny(const QString& text, std::initializer_list<const char16_t*> words)
 {
     for (const auto* w : words)
@@ -41,9 +46,9 @@ bool isPhoneJson(const QString& key, const QString& value)
            value.endsWith(u'}') && value.contains(u"\"num\""_s);
 }
 
-QString phonePart(const QString& json, const QString& name)
+// The value of "num", "ext" or "cc3l" in a phone object's text; "" when it has none.
+QString phonePart(const QString& json, const QRegularExpression& pattern)
 {
-    const QRegularExpression pattern(u"\""_s + name + u"\"\\s*:\\s*\"([^\"]+)\""_s);
     const auto m = pattern.match(json);
     return m.hasMatch() ? m.captured(1) : QString();
 }
@@ -61,16 +66,13 @@ public:
 
     void read(const QString& extra)
     {
-        const QStringList lines = extra.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            QString line = lines[i];
+        for (QStringView line : QStringView(extra).split(u'\n')) {
             if (line.endsWith(u'\r'))
                 line.chop(1);
-            if (notes_) {
-                remark_ << line;
-                continue;
-            }
-            takeLine(line);
+            if (notes_)
+                remark_ << line.toString();
+            else
+                takeLine(line);
         }
         flush();
     }
@@ -87,29 +89,29 @@ public:
     }
 
 private:
-    void takeLine(const QString& line)
+    void takeLine(QStringView line)
     {
-        const QString trimmed = line.trimmed();
+        const QStringView trimmed = line.trimmed();
         if (pem_) {
-            pending_ << line;
+            pending_ << line.toString();
             if (trimmed.contains(u"-----END"_s))
                 pem_ = false;
             return;
         }
         if (trimmed.isEmpty()) {
             if (open_ && typed_)
-                blanks_ << line;
+                blanks_ << line.toString();
             else
-                remark_ << line;
+                remark_ << line.toString();
             return;
         }
-        if (line.startsWith(u"NoteType:"_s) || line.startsWith(u"Language:"_s))
+        if (line.startsWith(u"NoteType:") || line.startsWith(u"Language:"))
             return;
         const qsizetype colon = line.indexOf(u':');
-        const QString key = colon > 0 ? line.left(colon).trimmed() : QString();
+        const QString key = colon > 0 ? line.left(colon).trimmed().toString() : QString();
         if (!key.isEmpty()) {
             flush();
-            const QString value = line.mid(colon + 1).trimmed();
+            const QString value = line.mid(colon + 1).trimmed().toString();
             if (typed_ && key == u"Notes"_s) {
                 notes_ = true;
                 if (!value.isEmpty())
@@ -123,17 +125,17 @@ private:
             return;
         }
         if (open_ && typed_) {
-            pending_ << blanks_ << line;
+            pending_ << blanks_ << line.toString();
             blanks_.clear();
             startsBlock(trimmed);
             return;
         }
-        remark_ << line;
+        remark_ << line.toString();
     }
 
-    void startsBlock(const QString& text)
+    void startsBlock(QStringView text)
     {
-        if (text.startsWith(u"-----BEGIN"_s) && !text.contains(u"-----END"_s))
+        if (text.startsWith(u"-----BEGIN") && !text.contains(u"-----END"))
             pem_ = true;
     }
 
@@ -161,9 +163,12 @@ private:
     void addPhone(QString value)
     {
         value.replace(u"\\\""_s, u"\""_s);
-        const QString number = phonePart(value, u"num"_s);
-        const QString extension = phonePart(value, u"ext"_s);
-        const QString country = phonePart(value, u"cc3l"_s);
+        thread_local const QRegularExpression num(u"\"num\"\\s*:\\s*\"([^\"]+)\""_s);
+        thread_local const QRegularExpression ext(u"\"ext\"\\s*:\\s*\"([^\"]+)\""_s);
+        thread_local const QRegularExpression cc3l(u"\"cc3l\"\\s*:\\s*\"([^\"]+)\""_s);
+        const QString number = phonePart(value, num);
+        const QString extension = phonePart(value, ext);
+        const QString country = phonePart(value, cc3l);
         if (!number.isEmpty())
             add(key_, u"PHONE"_s, number);
         if (!extension.isEmpty())
@@ -193,18 +198,18 @@ private:
 
 std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, const ImportContext& ctx)
 {
-    const QString name = cells[u"name"_s];
+    const QString name = cells[Column::name];
     if (name.isEmpty())
         return std::nullopt;
-    const QString url = cells[u"url"_s];
-    const QString extra = cells[u"extra"_s];
-    const QString grouping = cells[u"grouping"_s];
+    const QString url = cells[Column::url];
+    const QString extra = cells[Column::extra];
+    const QString grouping = cells[Column::grouping];
 
     const qint64 now = ctx.now();
     SortOrderCounter order;
     ItemRecord item = importedItem(ctx, now);
     item.name = name;
-    item.isFavorite = cells[u"fav"_s] == u"1"_s ? 1 : 0;
+    item.isFavorite = cells[Column::fav] == u"1"_s ? 1 : 0;
     if (!grouping.isEmpty())
         item.tags.append(importedTag(ctx, grouping, now));
     item.itemType = lastPassItemType(url, extra);
@@ -212,9 +217,9 @@ std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, cons
         if (!value.isEmpty())
             item.fields.append(importedField(ctx, label, type, value, order.nextSortOrder(), now));
     };
-    add(cells[u"username"_s], u"用户名"_s, u"USERNAME"_s);
-    add(cells[u"password"_s], u"密码"_s, u"PASSWORD"_s);
-    add(cells[u"totp"_s], u"一次性口令"_s, u"TOTP"_s);
+    add(cells[Column::username], u"用户名"_s, u"USERNAME"_s);
+    add(cells[Column::password], u"密码"_s, u"PASSWORD"_s);
+    add(cells[Column::totp], u"一次性口令"_s, u"TOTP"_s);
     if (url != kSecureNoteUrl)
         add(url, u"网址"_s, u"URL"_s);
     if (!extra.isEmpty()) {
@@ -293,9 +298,7 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
             return result;
         const CsvRows rows = readCsvRows(text);
         importDiagnostic(u"解析后的 CSV 记录数: "_s + QString::number(rows.size()));
-        static const QStringList columns = {u"url"_s, u"username"_s, u"password"_s, u"totp"_s,
-                                            u"extra"_s, u"name"_s, u"grouping"_s, u"fav"_s};
-        convertCsvRecords(rows, u"CSV"_s, columns,
+        convertCsvRecords(rows, u"CSV"_s, kColumns,
                           [&ctx](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx); }, result);
     } catch (const ImportError& e) {
         result = {};
