@@ -3,6 +3,7 @@
 // the two times). Rows mix logins, multi-line secure notes and free-text notes, as real
 // exports do.
 
+#include "transfer/import/CsvReader.h"
 #include "transfer/import/ImportedRecords.h"
 #include "transfer/import/ItemImporter.h"
 
@@ -85,6 +86,19 @@ void BM_LastPassParseAndMap10k(benchmark::State& state)
     state.counters["rows"] = kRows;
 }
 BENCHMARK(BM_LastPassParseAndMap10k)->Unit(benchmark::kMillisecond);
+
+// The reading alone (file, UTF-8 check, CSV rows), the part that compares with Python's csv.
+void BM_LastPassCsvRowsOnly10k(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const CsvRows rows = readCsvRows(importText(readImportFile(exportPath())));
+        if (rows.size() != size_t(kRows) + 1)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_LastPassCsvRowsOnly10k)->Unit(benchmark::kMillisecond);
 
 // Python's csv module reading every row of the same file; the time of one read is measured
 // inside Python (the best of five), so starting the interpreter is not counted.

@@ -191,6 +191,7 @@ void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringL
     importDiagnostic(label + u" 头部: "_s + known.join(u", "_s) +
                      (known.size() < header.size() ? u" (另有 %1 列未使用)"_s.arg(header.size() - known.size()) : QString()));
     const std::vector<qsizetype> positions = CsvRecordView::positions(header, columns);
+    result.records.reserve(rows.size() - 1);
     qsizetype counted = 0;
     for (size_t j = 1; j < rows.size(); ++j) {
         const QStringList& record = rows[j];

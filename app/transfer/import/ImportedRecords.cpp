@@ -87,33 +87,41 @@ TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now)
 ItemRecord importedItem(const ImportContext& ctx, qint64 now)
 {
     ItemRecord item;
+    item.fields.reserve(8);
     item.vaultId = ctx.vaultId;
     item.createdAt = now;
     item.updatedAt = now;
     return item;
 }
 
+bool containsAny(QStringView text, std::initializer_list<QStringView> words)
+{
+    for (QStringView w : words)
+        if (text.contains(w))
+            return true;
+    return false;
+}
+
 QString unnamedItemName() { return u"未命名项目"_s; }
 
 std::optional<QString> sealedTypeForLabel(const QString& label, const QString& itemType)
 {
-    const QString l = label.trimmed().toLower();
-    const auto any = [&l](std::initializer_list<const char16_t*> words) {
-        for (const auto* w : words)
-            if (l.contains(QStringView(w)))
-                return true;
-        return false;
-    };
+    return sealedTypeForLowerLabel(label.trimmed().toLower(), itemType);
+}
+
+std::optional<QString> sealedTypeForLowerLabel(QStringView l, const QString& itemType)
+{
+    const auto any = [&l](std::initializer_list<QStringView> words) { return containsAny(l, words); };
     if (any({u"cvv", u"cvc", u"security code", u"verification number", u"安全码"}))
         return u"CVV"_s;
     if (any({u"expir", u"过期", u"有效期"}))
         return u"EXPIRATION_DATE"_s;
-    if (any({u"ccnum", u"卡号"}) || (l.contains(u"card"_s) && any({u"number", u" no"})))
+    if (any({u"ccnum", u"卡号"}) || (l.contains(u"card") && any({u"number", u" no"})))
         return u"CARD_NUMBER"_s;
     if (any({u"ssn", u"social security", u"passport", u"license number", u"licence number",
              u"身份证", u"护照号", u"驾照号"}))
         return u"ID_CARD"_s;
-    if (l == u"number"_s || l == u"号码"_s) {
+    if (l == u"number" || l == u"号码") {
         if (itemType == u"CREDIT_CARD"_s)
             return u"CARD_NUMBER"_s;
         if (itemType == u"PASSPORT"_s || itemType == u"DRIVER_LICENSE"_s || itemType == u"IDENTITY"_s)

@@ -55,6 +55,9 @@ FieldRecord importedField(const ImportContext& ctx, const QString& name, const Q
 TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now);
 ItemRecord importedItem(const ImportContext& ctx, qint64 now);
 
+// True when the text contains one of the words (case-sensitive).
+bool containsAny(QStringView text, std::initializer_list<QStringView> words);
+
 // The name a record gets when the file gives it none.
 QString unnamedItemName();
 
@@ -62,6 +65,8 @@ QString unnamedItemName();
 // security code, an identity document's number or an expiry date. `itemType` lets a bare
 // "Number" of a card or document item count as that item's number. Nothing otherwise.
 std::optional<QString> sealedTypeForLabel(const QString& label, const QString& itemType);
+// The same for a label already trimmed and in lower case.
+std::optional<QString> sealedTypeForLowerLabel(QStringView label, const QString& itemType);
 
 // A whole import file refused, with the text shown to the user.
 class ImportError : public std::runtime_error {

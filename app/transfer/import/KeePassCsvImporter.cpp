@@ -9,17 +9,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 struct TypeRule {
-    std::initializer_list<const char16_t*> words;
+    std::initializer_list<QStringView> words;
     const char16_t* type;
 };
-
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> words)
-{
-    for (const auto* w : words)
-        if (text.contains(QStringView(w)))
-            return true;
-    return false;
-}
 
 // The columns read, in the order of `kColumns`.
 enum class Column : size_t { account, loginName, password, webSite, comments };

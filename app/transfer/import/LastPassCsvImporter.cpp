@@ -17,14 +17,6 @@ enum class Column : size_t { url, username, password, totp, extra, name, groupin
 const QStringList kColumns = {u"url"_s,   u"username"_s, u"password"_s, u"totp"_s,
                               u"extra"_s, u"name"_s,     u"grouping"_s, u"fav"_s};
 
-bool containsAny(const QString& text, std::initializer_list<const char16_t*> words)
-{
-    for (const auto* w : words)
-        if (text.contains(QStringView(w)))
-            return true;
-    return false;
-}
-
 // The text after the first "NoteType:" that has one, trimmed; "" when there is none.
 QString noteTypeName(const QString& extra)
 {
@@ -42,8 +34,8 @@ QString noteTypeName(const QString& extra)
 
 bool isPhoneJson(const QString& key, const QString& value)
 {
-    return containsAny(key.toLower(), {u"phone", u"mobile", u"fax"}) && value.startsWith(u'{') &&
-           value.endsWith(u'}') && value.contains(u"\"num\""_s);
+    return value.startsWith(u'{') && value.endsWith(u'}') && value.contains(u"\"num\"") &&
+           containsAny(key.toLower(), {u"phone", u"mobile", u"fax"});
 }
 
 // The value of "num", "ext" or "cc3l" in a phone object's text; "" when it has none.
@@ -150,7 +142,7 @@ private:
         // A key whose value opened on the next line starts with an empty first line.
         while (!pending_.isEmpty() && pending_.front().trimmed().isEmpty())
             pending_.removeFirst();
-        const QString value = pending_.join(u'\n');
+        const QString value = pending_.size() == 1 ? pending_.front() : pending_.join(u'\n');
         pending_.clear();
         if (value.isEmpty())
             return;
@@ -264,7 +256,7 @@ QString noteFieldType(const QString& key, const QString& value, const QString& i
     const QString k = key.toLower();
     if (containsAny(k, {u"password", u"passphrase", u"pin", u"密码"}))
         return u"PASSWORD"_s;
-    if (auto sealed = sealedTypeForLabel(key, itemType))
+    if (auto sealed = sealedTypeForLowerLabel(k.trimmed(), itemType))
         return *sealed;
     if (k.contains(u"email"_s) || value.contains(u'@'))
         return u"EMAIL"_s;
