@@ -2,6 +2,7 @@
 // refuses with CsvError or gives rows; the line splitter and the lenient reader never fail;
 // the importers give records or a whole-file error, never both. Anything else is a fault.
 
+#include "ImportResultCheck.h"
 #include "transfer/import/CsvReader.h"
 #include "transfer/import/KeePassCsvImporter.h"
 #include "transfer/import/LastPassCsvImporter.h"
@@ -11,32 +12,14 @@
 
 using namespace tamsora;
 
-namespace {
-
-void checkResult(const ImportParseResult& result)
-{
-    if (result.error && !result.records.empty())
-        std::abort();
-    for (const ItemRecord& item : result.records) {
-        if (item.name.isEmpty())
-            std::abort();
-        for (qsizetype i = 0; i < item.fields.size(); ++i)
-            if (item.fields[i].sortOrder != i)
-                std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (setImportDiagnosticSink([](const QString&) {}), true);
-    (void)quiet;
+    silenceImportDiagnostics();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const ImportContext ctx{1, [] { return qint64(0); }};
 
-    checkResult(parseLastPassCsv(bytes, ctx));
-    checkResult(parseKeePassCsv(bytes, ctx));
+    checkImportResult(parseLastPassCsv(bytes, ctx), true);
+    checkImportResult(parseKeePassCsv(bytes, ctx), true);
 
     const QString text = QString::fromUtf8(bytes);
     for (bool escapes : {false, true}) {

@@ -125,6 +125,7 @@ TEST(BitwardenImporter, BrokenFilesFailWholeWithoutQuotingThem)
         {R"({"items": [)", u"不是有效的 JSON 文件（第 1 行附近有错误）"_s},
         {QByteArray(300, '[') + QByteArray(300, ']'), u"JSON 嵌套层级过深"_s},
         {R"({"items": [{"name": "\ud800"}]})", u"不是有效的 JSON 文件（第 1 行附近有错误）"_s},
+        {R"({"items": [{"name": 1e999}]})", u"不是有效的 JSON 文件（含有无法读取的数值）"_s},
     };
     for (const Case& c : cases) {
         const auto result = importJson(c.json);

@@ -216,6 +216,7 @@ TEST(OnePasswordImporter, RefusesMalformedExportData)
     const std::vector<Case> cases = {
         {"{\"accounts\": [\xFF]}", u"文件不是有效的 UTF-8 文本，请以 UTF-8 编码导出后重试"_s},
         {R"({"accounts": [)", u"不是有效的 JSON 文件（第 1 行附近有错误）"_s},
+        {R"({"accounts": [22222E76757]})", u"不是有效的 JSON 文件（含有无法读取的数值）"_s},
         {R"({"accounts": {"a": 1}})", u"accounts 不是列表"_s},
         {R"({"accounts": [{"vaults": "x"}]})", u"vaults 不是列表"_s},
         {R"({"accounts": [{"vaults": [{"items": {}}]}]})", u"items 不是列表"_s},

@@ -204,6 +204,9 @@ nlohmann::json parseImportJson(const QByteArray& utf8)
         const qsizetype upTo = std::min<qsizetype>(qsizetype(e.byte), utf8.size());
         const qsizetype line = utf8.left(upTo).count('\n') + 1;
         throw ImportError(u"不是有效的 JSON 文件（第 %1 行附近有错误）"_s.arg(line));
+    } catch (const nlohmann::json::exception&) {
+        // A number too large for any numeric type, for one.
+        throw ImportError(u"不是有效的 JSON 文件（含有无法读取的数值）"_s);
     }
 }
 
