@@ -141,7 +141,8 @@ TEST(LastPassImporter, PhoneValuesSplitOrStayWhole)
 http://sn,,,,"NoteType:Address
 Phone:{""num"":""555"",""cc3l"":""CHN""}
 Fax:{""num"":""""}
-Mobile:{not json}",Home,,0
+Mobile:{not json}
+Mobile 2:{ ""cc3l"":"""", ""num"" :  ""888"" }",Home,,0
 )", u".csv"_s);
     ASSERT_FALSE(result.error) << result.error->toStdString();
     ASSERT_EQ(result.records.size(), 1u);
@@ -149,6 +150,7 @@ Mobile:{not json}",Home,,0
         {u"Phone"_s, u"PHONE"_s, u"555"_s, 0, 0},
         {u"Phone Country Code"_s, u"TEXT"_s, u"CHN"_s, 0, 1},
         {u"Mobile"_s, u"PHONE"_s, u"{not json}"_s, 0, 2},
+        {u"Mobile 2"_s, u"PHONE"_s, u"888"_s, 0, 3},
     })) << "a phone object splits; one with no parts adds nothing";
 }
 

@@ -2,7 +2,6 @@
 
 #include "transfer/import/CsvReader.h"
 
-#include <QRegularExpression>
 
 namespace tamsora {
 
@@ -38,11 +37,30 @@ bool isPhoneJson(const QString& key, const QString& value)
            containsAny(key.toLower(), {u"phone", u"mobile", u"fax"});
 }
 
-// The value of "num", "ext" or "cc3l" in a phone object's text; "" when it has none.
-QString phonePart(const QString& json, const QRegularExpression& pattern)
+// The value of a name ("num", "ext" or "cc3l") in a phone object's text: the first place
+// where the quoted name is followed by optional spaces, a colon, optional spaces and a quoted
+// value of at least one character; "" when there is none.
+QString phonePart(QStringView json, QStringView name)
 {
-    const auto m = pattern.match(json);
-    return m.hasMatch() ? m.captured(1) : QString();
+    const QString quotedName = QLatin1Char('"') + name.toString() + QLatin1Char('"');
+    for (qsizetype from = json.indexOf(quotedName); from >= 0; from = json.indexOf(quotedName, from + 1)) {
+        qsizetype i = from + quotedName.size();
+        while (i < json.size() && json[i].isSpace())
+            ++i;
+        if (i >= json.size() || json[i] != u':')
+            continue;
+        ++i;
+        while (i < json.size() && json[i].isSpace())
+            ++i;
+        if (i >= json.size() || json[i] != u'"')
+            continue;
+        const qsizetype start = ++i;
+        while (i < json.size() && json[i] != u'"')
+            ++i;
+        if (i < json.size() && i > start)
+            return json.mid(start, i - start).toString();
+    }
+    return QString();
 }
 
 // The fields of one note, in the making. Lines "key: value" become fields; in a typed secure
@@ -155,12 +173,9 @@ private:
     void addPhone(QString value)
     {
         value.replace(u"\\\""_s, u"\""_s);
-        thread_local const QRegularExpression num(u"\"num\"\\s*:\\s*\"([^\"]+)\""_s);
-        thread_local const QRegularExpression ext(u"\"ext\"\\s*:\\s*\"([^\"]+)\""_s);
-        thread_local const QRegularExpression cc3l(u"\"cc3l\"\\s*:\\s*\"([^\"]+)\""_s);
-        const QString number = phonePart(value, num);
-        const QString extension = phonePart(value, ext);
-        const QString country = phonePart(value, cc3l);
+        const QString number = phonePart(value, u"num");
+        const QString extension = phonePart(value, u"ext");
+        const QString country = phonePart(value, u"cc3l");
         if (!number.isEmpty())
             add(key_, u"PHONE"_s, number);
         if (!extension.isEmpty())
