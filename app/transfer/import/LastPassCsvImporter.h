@@ -1,0 +1,29 @@
+#pragma once
+// The importer of a LastPass CSV export: logins, and secure notes (address "http://sn") typed
+// by their "NoteType:" line whose "key: value" lines become fields; what of a note is no
+// field goes to the remark.
+
+#include "transfer/import/ImportedRecords.h"
+#include "transfer/import/ItemImporter.h"
+
+namespace tamsora {
+
+// The mapping of a whole export file's bytes into records.
+ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext& ctx);
+
+// The item type of a record: a secure note ("http://sn") by its "NoteType:" line, else LOGIN.
+QString lastPassItemType(const QString& url, const QString& extra);
+
+// The field type of a note line by its key (and an "@" in its value); `itemType` lets the
+// bare number of a card or document note count as that card's or document's number.
+QString noteFieldType(const QString& key, const QString& value, const QString& itemType);
+
+class LastPassCsvImporter : public ItemImporter {
+public:
+    using ItemImporter::ItemImporter;
+
+protected:
+    BytesParser bytesParser() const override { return &parseLastPassCsv; }
+};
+
+}  // namespace tamsora
