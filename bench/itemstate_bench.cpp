@@ -1,6 +1,4 @@
 // The item list state on a vault of 10,000 items with five fields each:
-// - showing the vault from its sealed cache, beside a bare AES-GCM open and JSON parse of
-//   the same sealed text;
 // - fetching the item list from a loopback server with every field value wrapped for the
 //   client, opened on the worker pool and converted into local records, beside the bare
 //   RSA-2048 private decrypt rate of one core and of all cores (the same reply with empty
@@ -156,54 +154,6 @@ const QList<ItemRecord>& benchItems()
     }();
     return items;
 }
-
-const QString& sealedCache()
-{
-    static const QString sealed = [] {
-        const std::string text = dataCacheText(benchItems(), benchTags());
-        return wait(benchVault().key->encryptText(QString::fromStdString(text)));
-    }();
-    return sealed;
-}
-
-void BM_OpenVaultFromSealedCache(benchmark::State& state)
-{
-    auto store = std::make_shared<fakes::FakeSecureStore>();
-    store->setEntry(dataCacheKey(7), sealedCache());
-    openBenchVault();
-    std::optional<ItemListState> items;
-    for (auto _ : state) {
-        // Letting go of the last run's 10,000 records is not part of opening the vault.
-        state.PauseTiming();
-        items.reset();
-        items.emplace(store, std::nullopt);
-        state.ResumeTiming();
-        wait(items->loadDataCache());
-        if (items->items().size() != kItems) {
-            state.SkipWithError("the cache did not load");
-            break;
-        }
-    }
-    OpenVault::clear();
-    state.counters["MiB"] = double(sealedCache().size()) / (1 << 20);
-    state.SetItemsProcessed(state.iterations() * kItems);
-}
-BENCHMARK(BM_OpenVaultFromSealedCache)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BareGcmOpenAndJsonParse(benchmark::State& state)
-{
-    const QString& sealed = sealedCache();
-    const QByteArray& key = benchVault().rawKey;
-    for (auto _ : state) {
-        const QByteArray bytes = *decodeBase64Strict(sealed);
-        const QByteArray plain = gcmDecrypt(bytes.sliced(kGcmNonceSize, bytes.size() - kGcmNonceSize - kGcmTagSize),
-                                            bytes.first(kGcmNonceSize), bytes.last(kGcmTagSize), key);
-        const Json json = Json::parse(plain.cbegin(), plain.cend());
-        benchmark::DoNotOptimize(json);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
-}
-BENCHMARK(BM_BareGcmOpenAndJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A list reply of the vault's items with every field value wrapped for the client (or
 // left empty), served from loopback.
