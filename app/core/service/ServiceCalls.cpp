@@ -112,6 +112,11 @@ QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, s
         for (OpenedItem& item : opened)
             out.append(std::move(item));
     }
+    // The reply's records of a large vault are let go on a worker, not on the event loop.
+    (void)QtConcurrent::run([done = std::move(items), index = std::move(held)]() mutable {
+        done = BuiltList<PasswordItemOut>();
+        index.reset();
+    });
     co_return out;
 }
 
@@ -162,7 +167,9 @@ QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(QList<ItemRecord> 
         const std::optional<VaultRecord> vault = currentVault();
         auto opening = openOnWorkers(reply->data->data(), clientOpeningKey(), vault ? std::move(held) : QList<ItemRecord>(),
                                      vault ? vault->id : 0);
-        co_return co_await std::move(opening);
+        QList<OpenedItem> opened = co_await std::move(opening);
+        (void)QtConcurrent::run([done = std::move(reply)]() mutable { done = decltype(done)(); });
+        co_return opened;
     } catch (...) {
         error = std::current_exception();
     }

@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -108,7 +109,19 @@ QByteArray chunkAad(const unsigned char* header, quint32 index)
     throw CryptoError(QStringLiteral("缓存文件无法读取: ") + why);
 }
 
-// Runs `work(i)` for every i below `count` on the pool's threads (the caller's included).
+// The threads that seal and open chunks and read records: one core fewer than the machine
+// has (the caller's thread joins in), so that the event loop keeps a core to run on.
+QThreadPool& chunkPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 2));
+        return p;
+    }();
+    return *pool;
+}
+
+// Runs `work(i)` for every i below `count` on the chunk pool (the caller's thread included).
 template <typename Work>
 void forEachIndex(quint32 count, Work work)
 {
@@ -118,7 +131,7 @@ void forEachIndex(quint32 count, Work work)
         work(0u);
         return;
     }
-    QtConcurrent::blockingMap(indexes, [&](quint32 i) { work(i); });
+    QtConcurrent::blockingMap(&chunkPool(), indexes, [&](quint32 i) { work(i); });
 }
 
 // ----- reading the data cache's text without a whole-document tree -------------------------
