@@ -23,9 +23,9 @@
 
 #include "api/ApiClient.h"
 #include "api/records/PasswordItemLogOut.h"
+#include "core/items/ItemRecord.h"
 #include "core/state/ItemCaches.h"
 #include "core/state/ItemHistory.h"
-#include "core/items/ItemRecord.h"
 #include "core/state/ItemListViews.h"
 
 #include <QDateTime>
