@@ -1,4 +1,9 @@
 // The item list state on a vault of 10,000 items with five fields each:
+// - showing the vault from its cache file and writing that file, at 10,000 and 100,000
+//   items, beside a bare AES-GCM open and JSON parse of the same bytes on one thread, with
+//   the longest event-loop stall and the resident memory after each opening;
+// - a whole unlock (cache, silent refresh, cache written) and its longest event-loop stall;
+// - a refresh that finds nothing changed, beside the first one;
 // - fetching the item list from a loopback server with every field value wrapped for the
 //   client, opened on the worker pool and converted into local records, beside the bare
 //   RSA-2048 private decrypt rate of one core and of all cores (the same reply with empty
