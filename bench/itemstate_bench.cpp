@@ -1,6 +1,9 @@
 // The item list state on a vault of 10,000 items with five fields each:
-// - showing the vault from its sealed cache, beside a bare AES-GCM open and JSON parse of
-//   the same sealed text;
+// - showing the vault from its cache file and writing that file, at 10,000 and 100,000
+//   items, beside a bare AES-GCM open and JSON parse of the same bytes on one thread, with
+//   the longest event-loop stall and the resident memory after each opening;
+// - a whole unlock (cache, silent refresh, cache written) and its longest event-loop stall;
+// - a refresh that finds nothing changed, beside the first one;
 // - fetching the item list from a loopback server with every field value wrapped for the
 //   client, opened on the worker pool and converted into local records, beside the bare
 //   RSA-2048 private decrypt rate of one core and of all cores (the same reply with empty
@@ -25,7 +28,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +42,7 @@
 #include <openssl/rsa.h>
 
 #include <atomic>
+#include <map>
 #include <random>
 #include <string>
 
@@ -120,15 +128,17 @@ QList<TagRecord> benchTags()
 
 // The local records of the vault: a plain user name, URL and note, a password and a
 // one-time-code secret sealed under the vault key.
-const QList<ItemRecord>& benchItems()
+const QList<ItemRecord>& benchItems(int count = kItems)
 {
-    static const QList<ItemRecord> items = [] {
+    static std::map<int, QList<ItemRecord>> made;
+    QList<ItemRecord>& items = made[count];
+    if (items.isEmpty()) items = [count] {
         const BenchVault& v = benchVault();
         const QList<TagRecord> tags = benchTags();
         std::mt19937 random(20240601);
         QList<ItemRecord> out;
-        out.reserve(kItems);
-        for (int i = 0; i < kItems; ++i) {
+        out.reserve(count);
+        for (int i = 0; i < count; ++i) {
             const auto field = [&](int f, const char* type, QString value, qint64 sealed) {
                 return FieldRecord{.id = i * kFields + f + 1, .vaultId = 7, .itemId = i + 1,
                                    .fieldName = QString::fromLatin1(type).toLower(),
@@ -157,53 +167,122 @@ const QList<ItemRecord>& benchItems()
     return items;
 }
 
-const QString& sealedCache()
+// Resident memory of the process, from /proc.
+double residentMiB()
 {
-    static const QString sealed = [] {
-        const std::string text = dataCacheText(benchItems(), benchTags());
-        return wait(benchVault().key->encryptText(QString::fromStdString(text)));
-    }();
-    return sealed;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? double(pages[1].toLongLong()) * 4096 / (1 << 20) : 0;
 }
 
-void BM_OpenVaultFromSealedCache(benchmark::State& state)
+// The longest time the event loop went without running a zero-time timer while `work` ran.
+template <typename Work>
+double longestStallMs(Work work)
 {
-    auto store = std::make_shared<fakes::FakeSecureStore>();
-    store->setEntry(dataCacheKey(7), sealedCache());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    tick.start();
+    work();
+    tick.stop();
+    return double(longest) / 1e6;
+}
+
+// The cache file of `count` items, written once through the state as an unlock leaves it.
+void writeBenchCache(int count)
+{
+    static QSet<int> written;
+    if (written.contains(count))
+        return;
+    openBenchVault();
+    ItemListState items(nullptr, std::nullopt);
+    for (const ItemRecord& item : benchItems(count))
+        items.addItem(item);
+    wait(items.saveDataCache());
+    written.insert(count);
+}
+
+void BM_OpenVaultFromCacheFile(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    writeBenchCache(count);
     openBenchVault();
     std::optional<ItemListState> items;
+    std::vector<double> resident;
+    double stall = 0;
     for (auto _ : state) {
-        // Letting go of the last run's 10,000 records is not part of opening the vault.
+        // Letting go of the last run's records is not part of opening the vault.
         state.PauseTiming();
         items.reset();
-        items.emplace(store, std::nullopt);
+        trimHeap();
+        items.emplace(nullptr, std::nullopt);
         state.ResumeTiming();
-        wait(items->loadDataCache());
-        if (items->items().size() != kItems) {
+        stall = std::max(stall, longestStallMs([&] { wait(items->loadDataCache()); }));
+        if (items->items().size() != count) {
             state.SkipWithError("the cache did not load");
             break;
         }
+        state.PauseTiming();
+        resident.push_back(residentMiB());
+        state.ResumeTiming();
     }
     OpenVault::clear();
-    state.counters["MiB"] = double(sealedCache().size()) / (1 << 20);
-    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["MiB"] = double(QFileInfo(itemCacheFile(7, ItemCacheKind::data)).size()) / (1 << 20);
+    state.counters["stall_ms"] = stall;
+    if (!resident.empty()) {
+        state.counters["rss_first_MiB"] = resident.front();
+        state.counters["rss_last_MiB"] = resident.back();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_OpenVaultFromSealedCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenVaultFromCacheFile)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same plain bytes as one AES-GCM blob under the same kind of key, opened and parsed into
+// one JSON tree on one thread: the least an opening has to do.
 void BM_BareGcmOpenAndJsonParse(benchmark::State& state)
 {
-    const QString& sealed = sealedCache();
+    const int count = int(state.range(0));
+    const QByteArray plain = dataCacheBytes(benchItems(count), benchTags());
     const QByteArray& key = benchVault().rawKey;
+    const QByteArray nonce(kGcmNonceSize, '\1');
+    const GcmSealed sealed = gcmEncrypt(plain, nonce, key);
     for (auto _ : state) {
-        const QByteArray bytes = *decodeBase64Strict(sealed);
-        const QByteArray plain = gcmDecrypt(bytes.sliced(kGcmNonceSize, bytes.size() - kGcmNonceSize - kGcmTagSize),
-                                            bytes.first(kGcmNonceSize), bytes.last(kGcmTagSize), key);
-        const Json json = Json::parse(plain.cbegin(), plain.cend());
+        const QByteArray opened = gcmDecrypt(sealed.ciphertext, nonce, sealed.tag, key);
+        const Json json = Json::parse(opened.cbegin(), opened.cend());
         benchmark::DoNotOptimize(json);
     }
-    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["MiB"] = double(plain.size()) / (1 << 20);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_BareGcmOpenAndJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareGcmOpenAndJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the cache of a held vault (building the text, sealing, the file), and the
+// longest event-loop stall while it runs.
+void BM_SaveCacheFile(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    openBenchVault();
+    ItemListState items(nullptr, std::nullopt);
+    for (const ItemRecord& item : benchItems(count))
+        items.addItem(item);
+    double stall = 0;
+    for (auto _ : state)
+        stall = std::max(stall, longestStallMs([&] { wait(items.saveDataCache()); }));
+    OpenVault::clear();
+    state.counters["stall_ms"] = stall;
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SaveCacheFile)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A list reply of the vault's items with every field value wrapped for the client (or
 // left empty), served from loopback.
@@ -255,7 +334,8 @@ QByteArray listReply(bool wrapped)
     return QByteArray::fromStdString(reply.dump());
 }
 
-void fetchItems(benchmark::State& state, bool wrapped)
+// `held`: the state already holds the opened items, as on every refresh after the first.
+void fetchItems(benchmark::State& state, bool wrapped, bool held = false)
 {
     const QString privatePem = fixture("client_private.pem");
     if (privatePem.isEmpty() || !RsaKey::fromPublicPem(fixture("client_public.pem"))) {
@@ -271,6 +351,10 @@ void fetchItems(benchmark::State& state, bool wrapped)
     options.receiveTimeout = std::chrono::seconds(120);
     ItemListState items(nullptr, ApiClient({}, options));
     openBenchVault();
+    if (held) {
+        for (const ItemRecord& item : wait(items.fetchItems()).value_or(QList<ItemRecord>()))
+            items.addItem(item);
+    }
     for (auto _ : state) {
         const std::optional<QList<ItemRecord>> fetched = wait(items.fetchItems());
         if (!fetched || fetched->size() != kItems) {
@@ -293,6 +377,50 @@ void BM_FetchItemListWrapped(benchmark::State& state)
     fetchItems(state, true);
 }
 BENCHMARK(BM_FetchItemListWrapped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_FetchItemListWrappedNothingChanged(benchmark::State& state)
+{
+    fetchItems(state, true, true);
+}
+BENCHMARK(BM_FetchItemListWrappedNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A whole unlock as the list page runs it: the cache, a silent refresh that finds nothing
+// changed, the cache written again; the longest event-loop stall on the way. The loopback
+// server answers on the same event loop, so its serving counts in the stall too.
+void BM_UnlockStall(benchmark::State& state)
+{
+    const QString privatePem = fixture("client_private.pem");
+    if (privatePem.isEmpty()) {
+        state.SkipWithError("no fixture key pair");
+        return;
+    }
+    setAppConfig(AppConfig(Json{{"clientPrivateKeyPem", privatePem.toStdString()}}));
+    writeBenchCache(kItems);
+    test::TestHttpServer server;
+    const QByteArray body = listReply(true);
+    server.handler = [&](const test::SeenRequest&) { return test::Answer::json(body); };
+    ApiBaseOptions options;
+    options.baseUrl = server.origin();
+    options.receiveTimeout = std::chrono::seconds(120);
+    openBenchVault();
+    double stall = 0;
+    for (auto _ : state) {
+        ItemListState items(nullptr, ApiClient({}, options));
+        stall = std::max(stall, longestStallMs([&] {
+            wait(items.loadDataCache());
+            wait(items.refreshItems(true));
+            while (pendingItemCacheWrites() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }));
+        if (items.items().size() != kItems) {
+            state.SkipWithError("the vault did not load");
+            break;
+        }
+    }
+    OpenVault::clear();
+    state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_UnlockStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_FetchItemListEmptyValues(benchmark::State& state)
 {
@@ -415,6 +543,10 @@ BENCHMARK(BM_PlainScanOfSearchedTexts)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The cache files go to a data folder of this run.
+    QTemporaryDir dataFolder;
+    if (dataFolder.isValid())
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder.path()));
     QCoreApplication app(argc, argv);
     appLogger().setWritesToStderr(false);
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 #include "core/state/ItemListState.h"
 #include "core/state/VaultLock.h"
 
+#include "ItemCacheFiles.h"
 #include "VaultCoreFixture.h"
 
 using namespace tamsora;
@@ -101,22 +102,16 @@ protected:
         return id.value_or(0);
     }
 
-    // The JSON inside a cache entry, opened under the vault key; discarded when absent.
-    Json openCache(const QString& entry) const
-    {
-        const std::optional<QString> sealed = platform->secureStore->entry(entry);
-        if (!sealed)
-            return Json(Json::value_t::discarded);
-        return Json::parse(await(key->decryptText(*sealed)).toStdString());
-    }
-    Json dataCache() const { return openCache(dataCacheKey(vault.id)); }
-    Json tagsCache() const { return openCache(tagsCacheKey(vault.id)); }
+    // The JSON inside a cache file of the vault, opened under its key; discarded when absent.
+    Json openCache(ItemCacheKind kind) const { return test::openCache(vault.id, kind, key); }
+    Json dataCache() const { return openCache(ItemCacheKind::data); }
+    Json tagsCache() const { return openCache(ItemCacheKind::tags); }
 
-    // Waits until the entry opens to JSON for which `holds` is true.
-    bool cacheBecomes(const QString& entry, const std::function<bool(const Json&)>& holds)
+    // Waits until the file opens to JSON for which `holds` is true.
+    bool cacheBecomes(ItemCacheKind kind, const std::function<bool(const Json&)>& holds)
     {
         return waitFor([&] {
-            const Json json = openCache(entry);
+            const Json json = openCache(kind);
             return !json.is_discarded() && holds(json);
         });
     }
@@ -154,8 +149,8 @@ TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches
     EXPECT_EQ(countOf(items->tags(), "工作"), 2);
     EXPECT_EQ(countOf(items->tags(), "银行"), 2);
     EXPECT_EQ(items->tags()[0].vaultId, vault.id);
-    ASSERT_TRUE(cacheBecomes(dataCacheKey(vault.id), [](const Json& c) { return c["allItems"].size() == 2; }));
-    ASSERT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) { return t.size() == 2; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::data, [](const Json& c) { return c["allItems"].size() == 2; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) { return t.size() == 2; }));
     const Json data = dataCache();
     EXPECT_EQ(data["tags"], tagsCache());
     EXPECT_EQ(data["tags"][0]["item_count"], 2);
@@ -172,7 +167,7 @@ TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches
     EXPECT_EQ(items->getItemById(second)->name, QStringLiteral("工作邮箱（新）"));
     EXPECT_EQ(countOf(items->tags(), "银行"), 1);
     EXPECT_EQ(countOf(items->tags(), "工作"), 2);
-    ASSERT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) {
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) {
         for (const Json& tag : t)
             if (tag["name"] == "银行")
                 return tag["item_count"] == 1;
@@ -200,7 +195,7 @@ TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches
     items->removeItem(second);
     EXPECT_FALSE(items->getItemById(second));
     EXPECT_EQ(countOf(items->tags(), "工作"), 0);
-    ASSERT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) {
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) {
         return t.size() == 2 && t[0]["item_count"] == 0 && t[1]["item_count"] == 0;
     }));
 
@@ -208,7 +203,7 @@ TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches
     await(items->refreshItems(true));
     ASSERT_EQ(items->items().size(), 1);
     EXPECT_EQ(items->items()[0].archived, 1);
-    ASSERT_TRUE(cacheBecomes(dataCacheKey(vault.id), [](const Json& c) { return c["allItems"].size() == 1; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::data, [](const Json& c) { return c["allItems"].size() == 1; }));
 }
 
 TEST_F(ItemListStateServiceTest, ARestartShowsTheCachedVaultBeforeTheServiceAnswers)
@@ -217,8 +212,8 @@ TEST_F(ItemListStateServiceTest, ARestartShowsTheCachedVaultBeforeTheServiceAnsw
     create(QStringLiteral("中国银行"));
     create(QStringLiteral("QQ邮箱"));
     await(items->refreshItems());
-    ASSERT_TRUE(cacheBecomes(dataCacheKey(vault.id), [](const Json& c) { return c["allItems"].size() == 2; }));
-    ASSERT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) { return t.size() == 2; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::data, [](const Json& c) { return c["allItems"].size() == 2; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) { return t.size() == 2; }));
     const Json before = dataCache();
 
     restartWithItems();
@@ -265,8 +260,8 @@ TEST_F(ItemListStateServiceTest, ARefusedOrFailedRefreshKeepsWhatIsHeld)
     create(QStringLiteral("中国银行"));
     await(items->refreshItems());
     ASSERT_EQ(items->items().size(), 1);
-    ASSERT_TRUE(cacheBecomes(dataCacheKey(vault.id), [](const Json& c) { return c["allItems"].size() == 1; }));
-    ASSERT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) { return t.size() == 2; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::data, [](const Json& c) { return c["allItems"].size() == 1; }));
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) { return t.size() == 2; }));
 
     // A second item exists on the service only, so a refresh that took the items would show it.
     const ItemRecord other = newItem(QStringLiteral("只在服务端"));
@@ -285,19 +280,19 @@ TEST_F(ItemListStateServiceTest, ARefusedOrFailedRefreshKeepsWhatIsHeld)
         if (!c.tagsRule.is_null()) {
             ASSERT_TRUE(standin()->fail(c.tagsRule));
         }
-        const QString dataBefore = *platform->secureStore->entry(dataCacheKey(vault.id));
-        const QString tagsBefore = *platform->secureStore->entry(tagsCacheKey(vault.id));
+        ASSERT_TRUE(test::cacheWritesEnded());
+        const QByteArray dataBefore = test::cacheFileBytes(vault.id, ItemCacheKind::data);
+        const QByteArray tagsBefore = test::cacheFileBytes(vault.id, ItemCacheKind::tags);
         const QDateTime refreshedBefore = *items->lastRefreshAt();
         const Json itemsBefore = itemToJson(items->items()[0]);
-        const int writesBefore = platform->secureStore->writes();
         QTest::qWait(20);  // so that a new refresh time would differ
 
         await(items->refreshItems());
-        QTest::qWait(100);  // room for cache writes that must not come
+        ASSERT_TRUE(test::cacheWritesEnded());
         EXPECT_FALSE(items->isLoading());
         ASSERT_EQ(items->items().size(), 1);
         EXPECT_EQ(itemToJson(items->items()[0]), itemsBefore);
-        EXPECT_EQ(platform->secureStore->entry(dataCacheKey(vault.id)), dataBefore);
+        EXPECT_EQ(test::cacheFileBytes(vault.id, ItemCacheKind::data), dataBefore);
         if (c.tagsReplaced) {
             // The tags are the service's (with the new one) counted against the held items;
             // only the tags cache is written, and the refresh counts as done.
@@ -305,12 +300,11 @@ TEST_F(ItemListStateServiceTest, ARefusedOrFailedRefreshKeepsWhatIsHeld)
             EXPECT_EQ(countOf(items->tags(), "新标签"), 0);
             EXPECT_EQ(countOf(items->tags(), "银行"), 1);
             EXPECT_GT(*items->lastRefreshAt(), refreshedBefore);
-            EXPECT_TRUE(cacheBecomes(tagsCacheKey(vault.id), [](const Json& t) { return t.size() == 3; }));
+            EXPECT_TRUE(cacheBecomes(ItemCacheKind::tags, [](const Json& t) { return t.size() == 3; }));
         } else {
             EXPECT_EQ(items->tags().size(), 2);
             EXPECT_EQ(*items->lastRefreshAt(), refreshedBefore);
-            EXPECT_EQ(platform->secureStore->entry(tagsCacheKey(vault.id)), tagsBefore);
-            EXPECT_EQ(platform->secureStore->writes(), writesBefore);
+            EXPECT_EQ(test::cacheFileBytes(vault.id, ItemCacheKind::tags), tagsBefore);
         }
     }
 }
@@ -332,10 +326,8 @@ TEST_F(ItemListStateServiceTest, ALockOrAVaultSwitchDuringASlowRefreshChangesNot
         ASSERT_TRUE(standin()->resetFailures());
         ASSERT_TRUE(standin()->fail({{"path", kListPath}, {"delay_ms", 1000}, {"times", 1}}));
         ASSERT_TRUE(standin()->fail({{"path", kTagsPath}, {"delay_ms", 1000}, {"times", 1}}));
-        for (const qint64 v : {vault.id, otherVault.id}) {
-            ASSERT_TRUE(await(platform->secureStore->remove(dataCacheKey(v))));
-            ASSERT_TRUE(await(platform->secureStore->remove(tagsCacheKey(v))));
-        }
+        for (const qint64 v : {vault.id, otherVault.id})
+            await(removeItemCaches(v));
         bool done = false;
         [](ItemListState& s, bool& finished) -> QCoro::Task<void> {
             co_await s.refreshItems();
@@ -349,14 +341,14 @@ TEST_F(ItemListStateServiceTest, ALockOrAVaultSwitchDuringASlowRefreshChangesNot
             ASSERT_TRUE(unlock(otherVault));
         }
         ASSERT_TRUE(waitFor([&] { return done; }));
-        QTest::qWait(100);
+        ASSERT_TRUE(test::cacheWritesEnded());
         EXPECT_FALSE(items->isLoading());
         EXPECT_TRUE(items->items().isEmpty());
         EXPECT_TRUE(items->tags().isEmpty());
         EXPECT_FALSE(items->lastRefreshAt());
-        EXPECT_FALSE(platform->secureStore->entry(dataCacheKey(vault.id)));
-        EXPECT_FALSE(platform->secureStore->entry(dataCacheKey(otherVault.id)));
-        EXPECT_FALSE(platform->secureStore->entry(tagsCacheKey(otherVault.id)));
+        EXPECT_FALSE(test::cacheFileExists(vault.id, ItemCacheKind::data));
+        EXPECT_FALSE(test::cacheFileExists(otherVault.id, ItemCacheKind::data));
+        EXPECT_FALSE(test::cacheFileExists(otherVault.id, ItemCacheKind::tags));
     }
 }
 
@@ -435,7 +427,7 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
     await(items->refreshItems());
     ASSERT_EQ(items->items().size(), 1);
     ASSERT_TRUE(items->items()[0].fields[0].unopened);
-    ASSERT_TRUE(cacheBecomes(dataCacheKey(vault.id), [](const Json& c) {
+    ASSERT_TRUE(cacheBecomes(ItemCacheKind::data, [](const Json& c) {
         return c["allItems"].size() == 1 && c["allItems"][0]["name"] == "坏字段";
     }));
 
@@ -453,6 +445,89 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
     ItemRecord plain = newItem(QStringLiteral("坏字段"));
     EXPECT_FALSE(await(items->updateItem(id, plain, plain.fields, plain.tags)));
     EXPECT_TRUE(await(items->updateItem(id, plain, plain.fields, plain.tags)));
+}
+
+// A list reply item with its values wrapped for the client (a value given as "!" is wrapped
+// for no one: it does not open).
+Json listItem(qint64 id, qint64 vaultId, qint64 updatedAt, const std::vector<std::pair<qint64, QString>>& values)
+{
+    const std::optional<RsaKey> clientKey = clientOpeningKey();
+    Json fields = Json::array();
+    for (const auto& [fieldId, value] : values)
+        fields.push_back({{"field_name", "password"}, {"field_type", "PASSWORD"},
+                          {"field_value", value == QStringLiteral("!") ? std::string("bm90.YW4gZW52ZWxvcGU=")
+                                                                        : sealEnvelope(value, *clientKey).toStdString()},
+                          {"id", fieldId}, {"item_id", id}, {"is_encrypted", true}, {"sort_order", fieldId}});
+    return {{"id", id}, {"vault_id", vaultId}, {"name", "项目" + std::to_string(id)}, {"item_type", "LOGIN"},
+            {"icon", ""}, {"favorite", false}, {"archive", false}, {"remark", ""}, {"fields", std::move(fields)},
+            {"tags", Json::array()}, {"created_at", 1}, {"updated_at", updatedAt}};
+}
+
+TEST_F(ItemListStateServiceTest, ARefreshOpensOnlyWhatChangedAndEqualsAFullOpening)
+{
+    TAMSORA_NEEDS_STANDIN();
+    ASSERT_TRUE(clientOpeningKey());
+    const qint64 v = vault.id;
+    const Json first = Json::array({listItem(1, v, 100, {{11, QStringLiteral("一")}, {12, QStringLiteral("二")}}),
+                                    listItem(2, v, 100, {{21, QStringLiteral("三")}}),
+                                    listItem(3, v, 100, {{31, QStringLiteral("四")}}),
+                                    listItem(4, v, 100, {{41, QStringLiteral("!")}})});
+    // Item 1 edited (a later updated_at), item 2 sent again unchanged (wrapped afresh), item 3
+    // gone, item 4 unchanged but its value never opened, item 5 new, item 6 unchanged in
+    // time but with a field the held copy lacks.
+    const Json second = Json::array({listItem(1, v, 200, {{11, QStringLiteral("一改")}, {13, QStringLiteral("新字段")}}),
+                                     listItem(2, v, 100, {{21, QStringLiteral("三")}}),
+                                     listItem(4, v, 100, {{41, QStringLiteral("!")}}),
+                                     listItem(5, v, 300, {{51, QStringLiteral("五")}}),
+                                     listItem(6, v, 100, {{61, QStringLiteral("六")}})});
+    const auto serve = [&](const Json& list) {
+        return standin()->fail({{"path", kListPath}, {"code", 0}, {"data", list}, {"times", 1}});
+    };
+    // What a state holding nothing makes of a reply: every value opened.
+    const auto fullOpening = [&](const Json& list) {
+        EXPECT_TRUE(serve(list));
+        ItemListState fresh(platform->secureStore, std::nullopt);
+        Json out = Json::array();
+        for (const ItemRecord& i : await(fresh.fetchItems()).value_or(QList<ItemRecord>()))
+            out.push_back(itemToJson(i));
+        return out;
+    };
+    const auto held = [&] {
+        Json out = Json::array();
+        for (const ItemRecord& i : items->items())
+            out.push_back(itemToJson(i));
+        return out;
+    };
+
+    ASSERT_TRUE(serve(first));
+    await(items->refreshItems());
+    ASSERT_EQ(items->items().size(), 4);
+    EXPECT_EQ(held(), fullOpening(first));
+    EXPECT_TRUE(items->getItemById(4)->fields[0].unopened);
+
+    // Nothing changed.
+    ASSERT_TRUE(serve(first));
+    await(items->refreshItems());
+    EXPECT_EQ(held(), fullOpening(first));
+
+    // Changes.
+    ASSERT_TRUE(serve(second));
+    await(items->refreshItems());
+    const Json opened = fullOpening(second);
+    EXPECT_EQ(held(), opened);
+    ASSERT_EQ(opened.size(), 5u);
+    EXPECT_EQ(opened[0]["fields"][0]["field_value"], "一改");
+    EXPECT_EQ(opened[0]["fields"][1]["field_value"], "新字段");
+    EXPECT_TRUE(items->getItemById(4)->fields[0].unopened);
+
+    // An unchanged item keeps its held values without being opened again: sent once more
+    // with a value that would not open, it still shows the held one.
+    Json third = second;
+    third[1] = listItem(2, v, 100, {{21, QStringLiteral("!")}});
+    ASSERT_TRUE(serve(third));
+    await(items->refreshItems());
+    ASSERT_FALSE(items->getItemById(2)->fields[0].unopened);
+    EXPECT_EQ(items->getItemById(2)->fields[0].fieldValue, QStringLiteral("三"));
 }
 
 }  // namespace

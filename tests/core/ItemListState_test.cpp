@@ -1,52 +1,35 @@
 // The item list state without the service: item changes with their tag counts, the two
-// sealed caches (their form, what reads them back, what refuses them), and the guards that
-// keep a lock, a vault switch or a late answer from mixing vaults up.
+// sealed cache files (their form, what reads them back, what refuses them, the move of the
+// entries earlier versions kept in the store), and the guards that keep a lock, a vault
+// switch or a late answer from mixing vaults up.
 
 #include "core/crypto/VaultKeyService.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/fakes/FakeSecureStore.h"
 
+#include "ItemCacheFiles.h"
 #include "TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
-
-#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
+#include <functional>
 
 using namespace tamsora;
-using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 using test::await;
 using test::LogCapture;
+using test::cacheWritesEnded;
+using test::openCache;
+using test::putCache;
+constexpr ItemCacheKind kData = ItemCacheKind::data;
+constexpr ItemCacheKind kTags = ItemCacheKind::tags;
 
 namespace {
-
-// A store whose writes take the times given, one per write in order (then none), and
-// which counts the writes that have finished.
-class ScriptedStore final : public fakes::FakeTextStore<SecureStore> {
-public:
-    std::deque<std::chrono::milliseconds> writeDelays;
-    int finishedWrites = 0;
-
-    QCoro::Task<StoreStatus> write(QString key, QString value) override
-    {
-        std::chrono::milliseconds delay{0};
-        if (!writeDelays.empty()) {
-            delay = writeDelays.front();
-            writeDelays.pop_front();
-        }
-        if (delay.count() > 0)
-            co_await QCoro::sleepFor(delay);
-        StoreStatus status = co_await FakeTextStore::write(std::move(key), std::move(value));
-        ++finishedWrites;
-        co_return status;
-    }
-};
 
 TagRecord tag(qint64 id, const char* name)
 {
@@ -102,7 +85,13 @@ protected:
         delete keyA;
         delete keyB;
     }
-    void TearDown() override { OpenVault::clear(); }
+    void TearDown() override
+    {
+        OpenVault::clear();
+        // Cases run one after another in one process too: none leaves files to the next.
+        EXPECT_TRUE(cacheWritesEnded());
+        await(removeItemCaches(std::nullopt));
+    }
 
     static void openVault(qint64 id, const std::shared_ptr<VaultKeyService>& key)
     {
@@ -110,16 +99,6 @@ protected:
                                         .salt = key->saltText(), .verifier = {}, .verifyKey = {}, .isDefault = 0,
                                         .createdAt = 0, .updatedAt = 0},
                        QStringLiteral("session-") + QString::number(id));
-    }
-
-    // The JSON inside a sealed entry of the store, or a discarded value when it is absent.
-    static Json openEntry(const fakes::FakeTextStore<SecureStore>& store, const QString& key,
-                          const std::shared_ptr<VaultKeyService>& vaultKey)
-    {
-        const std::optional<QString> sealed = store.entry(key);
-        if (!sealed)
-            return Json(Json::value_t::discarded);
-        return Json::parse(await(vaultKey->decryptText(*sealed)).toStdString());
     }
 
     static QString seal(const std::string& text, const std::shared_ptr<VaultKeyService>& vaultKey)
@@ -133,14 +112,14 @@ protected:
         Json array = Json::array();
         for (const TagRecord& t : tags)
             array.push_back(tagToJson(t));
-        store->setEntry(tagsCacheKey(vaultId), seal(array.dump(), *keyA));
+        putCache(vaultId, kTags, array.dump(), *keyA);
         await(state.loadTagsCache());
         ASSERT_EQ(state.tags().size(), tags.size());
     }
 
     static std::shared_ptr<VaultKeyService>* keyA;
     static std::shared_ptr<VaultKeyService>* keyB;
-    std::shared_ptr<ScriptedStore> store = std::make_shared<ScriptedStore>();
+    std::shared_ptr<fakes::FakeSecureStore> store = std::make_shared<fakes::FakeSecureStore>();
 };
 
 std::shared_ptr<VaultKeyService>* ItemListStateTest::keyA = nullptr;
@@ -199,15 +178,14 @@ TEST_F(ItemListStateTest, ItemChangesRecountTagsAndRewriteOnlyTheTagsCache)
     EXPECT_EQ(state.items().size(), 1);
     EXPECT_EQ(countsOf(state.tags()), (std::vector<std::optional<qint64>>{0, 1}));
 
-    // The tags cache follows the last counts; the data cache is left to refreshes. Every change
-    // wrote once, and all of them must have landed (an earlier write can show the same counts).
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (store->finishedWrites != notified)
-            return false;
-        const Json cached = openEntry(*store, tagsCacheKey(7), *keyA);
-        return cached.is_array() && cached.size() == 2 && cached[0]["item_count"] == 0 && cached[1]["item_count"] == 1;
-    }));
-    EXPECT_FALSE(store->entry(dataCacheKey(7)));
+    // The tags cache follows the last counts; the data cache is left to refreshes.
+    ASSERT_TRUE(cacheWritesEnded());
+    const Json cached = openCache(7, kTags, *keyA);
+    ASSERT_TRUE(cached.is_array());
+    ASSERT_EQ(cached.size(), 2u);
+    EXPECT_EQ(cached[0]["item_count"], 0);
+    EXPECT_EQ(cached[1]["item_count"], 1);
+    EXPECT_FALSE(test::cacheFileExists(7, kData));
 }
 
 TEST_F(ItemListStateTest, TagsWithNothingHeldAreNotRecountedOrWritten)
@@ -216,9 +194,9 @@ TEST_F(ItemListStateTest, TagsWithNothingHeldAreNotRecountedOrWritten)
     ItemListState state(store, std::nullopt);
     state.addItem(item(10, "a", {tag(1, "工作")}));
     state.removeItem(10);
-    QTest::qWait(20);
+    EXPECT_EQ(pendingItemCacheWrites(), 0);
     EXPECT_TRUE(state.tags().isEmpty());
-    EXPECT_EQ(store->writes(), 0);
+    EXPECT_FALSE(test::cacheFileExists(7, kTags));
 }
 
 TEST_F(ItemListStateTest, GetItemByIdAndClearItems)
@@ -256,19 +234,25 @@ TEST_F(ItemListStateTest, DataCacheHasItsFormAndReadsBackIntoAFreshState)
     await(first.saveDataCache());
     await(first.saveTagsCache());
 
-    const QString sealed = *store->entry(dataCacheKey(7));
-    const QString plain = await((*keyA)->decryptText(sealed));
+    const QByteArray sealed = test::cacheFileBytes(7, kData);
+    const QByteArray plain = openCacheFile(sealed, test::cacheKeyOf(*keyA), 7, kData);
     // Compact JSON, "allItems" before "tags".
-    EXPECT_TRUE(plain.startsWith(QStringLiteral("{\"allItems\":[{\"id\":10,\"vault_id\":7,"))) << plain.left(80).toStdString();
+    EXPECT_TRUE(plain.startsWith("{\"allItems\":[{\"id\":10,\"vault_id\":7,")) << plain.left(80).toStdString();
     const Json cache = Json::parse(plain.toStdString());
     EXPECT_EQ(cache.dump(), plain.toStdString());
+    // Owner-only, with no plain text of the vault inside.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(itemCacheFile(7, kData)) & others, QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(itemCacheFolder(7)) & others, QFile::Permissions());
+    EXPECT_FALSE(sealed.contains("中国银行") || sealed.contains("alice"));
     ASSERT_EQ(cache["allItems"].size(), 2u);
     EXPECT_EQ(cache["tags"][0]["item_count"], 2);
     // Only a field that never opened carries the mark, and only in the cache.
     EXPECT_FALSE(cache["allItems"][0]["fields"][0].contains("unopened"));
     EXPECT_EQ(cache["allItems"][1]["fields"][0]["unopened"], true);
     EXPECT_FALSE(cache["allItems"][1]["fields"][1].contains("unopened"));
-    const Json tagsCache = openEntry(*store, tagsCacheKey(7), *keyA);
+    const Json tagsCache = openCache(7, kTags, *keyA);
     EXPECT_EQ(tagsCache, cache["tags"]);
 
     // A restart: a fresh state shows the vault from the cache.
@@ -327,7 +311,7 @@ struct BadCache {
     bool sealed;
 };
 
-TEST_F(ItemListStateTest, UnreadableDataCacheIsLoggedAndLeftInPlace)
+TEST_F(ItemListStateTest, UnreadableOldStoreEntryIsLoggedAndLeftInPlace)
 {
     const std::string goodItem = itemToJson(item(10, "a", {})).dump();
     const BadCache cases[] = {
@@ -365,7 +349,7 @@ TEST_F(ItemListStateTest, ItemsThatReadAreShownEvenWhenTheirTagsDoNot)
     ItemListState state(store, std::nullopt);
     holdTags(state, 7, {tag(1, "工作")});
     const std::string text = "{\"allItems\":[" + itemToJson(item(10, "a", {})).dump() + "],\"tags\":[{\"id\":1}]}";
-    store->setEntry(dataCacheKey(7), seal(text, *keyA));
+    putCache(7, kData, text, *keyA);
     int notified = 0;
     QObject::connect(&state, &ItemListState::changed, [&] { ++notified; });
     LogCapture log;
@@ -380,14 +364,14 @@ TEST_F(ItemListStateTest, ItemsThatReadAreShownEvenWhenTheirTagsDoNot)
 TEST_F(ItemListStateTest, TagsCacheMustBeAnArray)
 {
     openVault(7, *keyA);
-    store->setEntry(tagsCacheKey(7), seal("{\"tags\":[]}", *keyA));
+    putCache(7, kTags, "{\"tags\":[]}", *keyA);
     ItemListState state(store, std::nullopt);
     LogCapture log;
     await(state.loadTagsCache());
     EXPECT_TRUE(state.tags().isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("读取标签缓存失败: ")));
 
-    store->setEntry(tagsCacheKey(7), seal("[" + tagToJson(tag(1, "工作")).dump() + "]", *keyA));
+    putCache(7, kTags, "[" + tagToJson(tag(1, "工作")).dump() + "]", *keyA);
     await(state.loadTagsCache());
     ASSERT_EQ(state.tags().size(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("读取到标签缓存：1 个")));
@@ -396,8 +380,10 @@ TEST_F(ItemListStateTest, TagsCacheMustBeAnArray)
 TEST_F(ItemListStateTest, CacheReadThatFinishesLateChangesNothing)
 {
     openVault(7, *keyA);
-    store->setEntry(dataCacheKey(7), seal("{\"allItems\":[" + itemToJson(item(10, "缓存里的", {})).dump() + "],\"tags\":[]}", *keyA));
-    store->setDelay(50ms);
+    // Kept where an earlier version put it, behind a slow store: the read is still on its way
+    // when the case acts (the file path checks the same guards once read).
+    const QString stored = seal("{\"allItems\":[" + itemToJson(item(10, "缓存里的", {})).dump() + "],\"tags\":[]}", *keyA);
+    store->setDelay(std::chrono::milliseconds(50));
 
     struct Meanwhile {
         const char* what;
@@ -411,6 +397,9 @@ TEST_F(ItemListStateTest, CacheReadThatFinishesLateChangesNothing)
         {"locked and opened again", [](ItemListState& s) { OpenVault::clear(); s.clearItems(); openVault(7, *keyA); }, 0},
     };
     for (const Meanwhile& c : cases) {
+        ASSERT_TRUE(cacheWritesEnded());
+        await(removeItemCaches(7));
+        store->setEntry(dataCacheKey(7), stored);
         openVault(7, *keyA);
         ItemListState state(store, std::nullopt);
         bool done = false;
@@ -434,13 +423,19 @@ TEST_F(ItemListStateTest, CacheWritesForOneKeyFinishInTheOrderTheyStarted)
     const TagRecord work = tag(1, "工作");
     holdTags(state, 7, {work});
 
-    // The first write is slow, the second quick: the second must still land last.
-    store->writeDelays = {200ms, 0ms};
-    const int before = store->finishedWrites;
+    // The first write has more to seal than the second: the second must still land last.
+    ASSERT_TRUE(cacheWritesEnded());
+    QList<ItemRecord> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(item(1000 + i, "很多", {}));
+    ItemCaches caches([] { return std::shared_ptr<SecureStore>(); });
+    caches.saveData(7, *keyA, many, {});
+    caches.saveData(7, *keyA, {item(10, "最后一个", {})}, {});
     state.saveTagsCache();                    // counts not yet known (null)
     state.addItem(item(10, "邮箱", {work}));  // recount to 1, tags cache rewritten
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->finishedWrites == before + 2; }, 5000));
-    const Json cached = openEntry(*store, tagsCacheKey(7), *keyA);
+    ASSERT_TRUE(cacheWritesEnded());
+    EXPECT_EQ(openCache(7, kData, *keyA)["allItems"].size(), 1u);
+    const Json cached = openCache(7, kTags, *keyA);
     ASSERT_TRUE(cached.is_array());
     EXPECT_EQ(cached[0]["item_count"], 1);
 }
@@ -451,22 +446,21 @@ TEST_F(ItemListStateTest, CacheWriteKeepsTheVaultAndKeyItStartedWith)
     ItemListState state(store, std::nullopt);
     holdTags(state, 7, {tag(1, "工作")});
     state.addItem(item(10, "邮箱", {tag(1, "工作")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->finishedWrites == 1; }));
+    ASSERT_TRUE(cacheWritesEnded());
 
     // Started for vault 7, then the vault is locked and vault 8 opened before it seals.
-    const int before = store->finishedWrites;
     state.saveDataCache();
     state.saveTagsCache();
     OpenVault::clear();
     openVault(8, *keyB);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->finishedWrites == before + 2; }, 5000));
+    ASSERT_TRUE(cacheWritesEnded());
 
-    EXPECT_FALSE(store->entry(dataCacheKey(8)));
-    EXPECT_FALSE(store->entry(tagsCacheKey(8)));
-    const Json data = openEntry(*store, dataCacheKey(7), *keyA);
+    EXPECT_FALSE(test::cacheFileExists(8, kData));
+    EXPECT_FALSE(test::cacheFileExists(8, kTags));
+    const Json data = openCache(7, kData, *keyA);
     ASSERT_TRUE(data.is_object());
     EXPECT_EQ(data["allItems"][0]["name"], "邮箱");
-    EXPECT_EQ(openEntry(*store, tagsCacheKey(7), *keyA)[0]["item_count"], 1);
+    EXPECT_EQ(openCache(7, kTags, *keyA)[0]["item_count"], 1);
 }
 
 TEST_F(ItemListStateTest, NothingIsSavedWithoutAnOpenVault)
@@ -476,6 +470,7 @@ TEST_F(ItemListStateTest, NothingIsSavedWithoutAnOpenVault)
     await(state.saveDataCache());
     await(state.saveTagsCache());
     EXPECT_EQ(store->writes(), 0);
+    EXPECT_FALSE(QDir(itemCacheRoot()).exists());
 }
 
 TEST_F(ItemListStateTest, FailedCacheWriteIsLoggedAndKeepsTheLists)
@@ -483,11 +478,160 @@ TEST_F(ItemListStateTest, FailedCacheWriteIsLoggedAndKeepsTheLists)
     openVault(7, *keyA);
     ItemListState state(store, std::nullopt);
     state.addItem(item(10, "a", {}));
-    store->setFailWrites(true);
+    // A plain file where the vault's cache folder would be: the folder cannot be made.
+    QDir().mkpath(itemCacheRoot());
+    QFile blocker(itemCacheFolder(7));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     LogCapture log;
     await(state.saveDataCache());
     EXPECT_TRUE(log.contains(QStringLiteral("保存本地缓存失败: ")));
     EXPECT_EQ(state.items().size(), 1);
+}
+
+struct Damage {
+    const char* what;
+    std::function<QByteArray(const QByteArray& good)> apply;
+};
+
+// Flips one bit of the byte at `at` (counted from the end when negative).
+QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    if (at < 0)
+        at += bytes.size();
+    bytes[at] = char(bytes[at] ^ 0x01);
+    return bytes;
+}
+
+TEST_F(ItemListStateTest, DamagedCacheFilesAreIgnoredAndRewritten)
+{
+    openVault(7, *keyA);
+    // Three chunks, so that chunks can be dropped and swapped; a copy of the same text for
+    // vault 8 and one sealed under the other key.
+    QList<ItemRecord> many;
+    for (int i = 0; i < 6000; ++i)
+        many.append(item(100 + i, "银行卡", {}));
+    const QByteArray text = dataCacheBytes(many, {});
+    ASSERT_GT(text.size(), 2 << 20);
+    const QByteArray good = sealCacheFile(text, test::cacheKeyOf(*keyA), 7, kData);
+    const QByteArray otherVault = sealCacheFile(text, test::cacheKeyOf(*keyA), 8, kData);
+    const QByteArray otherKey = sealCacheFile(text, test::cacheKeyOf(*keyB), 7, kData);
+    const QByteArray asTags = sealCacheFile("[]", test::cacheKeyOf(*keyA), 7, kTags);
+    constexpr qsizetype kHeader = 32, kChunk = (1 << 20) + 28;
+
+    const Damage cases[] = {
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+        {"the header only", [](const QByteArray& g) { return g.first(kHeader); }},
+        {"cut inside the header", [](const QByteArray& g) { return g.first(20); }},
+        {"cut by one byte", [](const QByteArray& g) { return g.chopped(1); }},
+        {"the last chunk cut off", [](const QByteArray& g) { return g.first(kHeader + 2 * kChunk); }},
+        {"a byte too many", [](const QByteArray& g) { return g + '\0'; }},
+        {"a ciphertext byte edited", [](const QByteArray& g) { return flipped(g, kHeader + kChunk + 500); }},
+        {"a tag edited", [](const QByteArray& g) { return flipped(g, -1); }},
+        {"a nonce edited", [](const QByteArray& g) { return flipped(g, kHeader); }},
+        {"the plain size edited", [](const QByteArray& g) { return flipped(g, 16); }},
+        {"the chunk size edited", [](const QByteArray& g) { return flipped(g, 24 + 2); }},
+        {"the format version edited", [](const QByteArray& g) { return flipped(g, 4); }},
+        {"two chunks swapped",
+         [](const QByteArray& g) {
+             return g.first(kHeader) + g.sliced(kHeader + kChunk, kChunk) + g.sliced(kHeader, kChunk)
+                 + g.sliced(kHeader + 2 * kChunk);
+         }},
+        {"another vault's file", [&](const QByteArray&) { return otherVault; }},
+        {"sealed under another key", [&](const QByteArray&) { return otherKey; }},
+        {"the tags file in its place", [&](const QByteArray&) { return asTags; }},
+        {"random bytes", [](const QByteArray& g) { return QByteArray(g.size(), 'x'); }},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::putCacheBytes(7, kData, c.apply(good));
+        ItemListState state(store, std::nullopt);
+        int notified = 0;
+        QObject::connect(&state, &ItemListState::changed, [&] { ++notified; });
+        LogCapture log;
+        await(state.loadDataCache());
+        EXPECT_TRUE(log.contains(QStringLiteral("读取本地缓存失败: ")));
+        EXPECT_FALSE(log.contains(QStringLiteral("银行卡")));
+        EXPECT_TRUE(state.items().isEmpty());
+        EXPECT_EQ(notified, 0);
+
+        // The next save writes a whole file again, which opens.
+        state.addItem(item(10, "重写", {}));
+        await(state.saveDataCache());
+        const Json rewritten = openCache(7, kData, *keyA);
+        ASSERT_TRUE(rewritten.is_object());
+        EXPECT_EQ(rewritten["allItems"][0]["name"], "重写");
+    }
+    // The undamaged file opens, all three chunks of it.
+    test::putCacheBytes(7, kData, good);
+    ItemListState state(store, std::nullopt);
+    await(state.loadDataCache());
+    ASSERT_EQ(state.items().size(), many.size());
+    EXPECT_EQ(jsonOfItems(state.items()), jsonOfItems(many));
+}
+
+TEST_F(ItemListStateTest, OldStoreEntriesAreMovedIntoFilesOnce)
+{
+    openVault(7, *keyA);
+    const TagRecord work = tag(1, "工作");
+    const std::string tagsText = "[" + tagToJson(work).dump() + "]";
+    const std::string dataText =
+        "{\"allItems\":[" + itemToJson(item(10, "旧版本的", {work})).dump() + "],\"tags\":" + tagsText + "}";
+    store->setEntry(dataCacheKey(7), seal(dataText, *keyA));
+    store->setEntry(tagsCacheKey(7), seal(tagsText, *keyA));
+    {
+        ItemListState state(store, std::nullopt);
+        await(state.loadTagsCache());
+        await(state.loadDataCache());
+        ASSERT_EQ(state.items().size(), 1);
+        EXPECT_EQ(state.items()[0].name, QStringLiteral("旧版本的"));
+        ASSERT_EQ(state.tags().size(), 1);
+    }
+    ASSERT_TRUE(cacheWritesEnded());
+    EXPECT_EQ(openCache(7, kData, *keyA).dump(), dataText);
+    EXPECT_EQ(openCache(7, kTags, *keyA).dump(), tagsText);
+    EXPECT_FALSE(store->entry(dataCacheKey(7)));
+    EXPECT_FALSE(store->entry(tagsCacheKey(7)));
+
+    // The next run reads the files and asks the store for nothing.
+    const int reads = store->reads();
+    ItemListState state(store, std::nullopt);
+    await(state.loadTagsCache());
+    await(state.loadDataCache());
+    EXPECT_EQ(state.items().size(), 1);
+    EXPECT_EQ(state.tags().size(), 1);
+    EXPECT_EQ(store->reads(), reads);
+}
+
+TEST_F(ItemListStateTest, RemovingCachesDropsWritesStillOnTheirWay)
+{
+    openVault(7, *keyA);
+    ItemListState state(store, std::nullopt);
+    holdTags(state, 7, {tag(1, "工作")});
+    state.addItem(item(10, "邮箱", {tag(1, "工作")}));
+    await(state.saveDataCache());
+    openVault(8, *keyB);
+    await(state.saveDataCache());
+    ASSERT_TRUE(test::cacheFileExists(7, kData) && test::cacheFileExists(8, kData));
+
+    // Vault 7 deleted: its files go, vault 8's stay; a write started before the removal does
+    // not bring them back.
+    openVault(7, *keyA);
+    state.saveDataCache();
+    await(removeItemCaches(7));
+    ASSERT_TRUE(cacheWritesEnded());
+    EXPECT_FALSE(QDir(itemCacheFolder(7)).exists());
+    EXPECT_TRUE(test::cacheFileExists(8, kData));
+
+    // Sign-out: every vault's files go.
+    state.saveDataCache();
+    await(removeItemCaches(std::nullopt));
+    ASSERT_TRUE(cacheWritesEnded());
+    EXPECT_FALSE(QDir(itemCacheRoot()).exists());
+
+    // Later writes land as before.
+    await(state.saveDataCache());
+    EXPECT_TRUE(openCache(7, kData, *keyA).is_object());
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/SrpClient.h"
+#include "core/state/ItemCaches.h"
 #include "core/state/SignOut.h"
 
 #include "VaultCoreFixture.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QSignalSpy>
 
@@ -250,8 +254,11 @@ TEST_F(VaultListTest, SignOutForgetsTheAccountsVaultsAlsoWhenALoadIsStillOut)
     ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/list"}, {"delay_ms", 400}, {"times", 1}}));
     auto loading = app->vaultList->loadVaults();
     QTest::qWait(100);
+    QDir().mkpath(itemCacheFolder(vault.id));
+    QFile(itemCacheFile(vault.id, ItemCacheKind::data)).open(QIODevice::WriteOnly);
 
     EXPECT_TRUE(await(signOut(&app->context)));
+    EXPECT_FALSE(QDir(itemCacheRoot()).exists()) << "the item cache files stayed";
     await(std::move(loading));
     EXPECT_TRUE(waitFor([&] { return !app->userState->token(); }));
     EXPECT_TRUE(app->vaultList->vaults().isEmpty()) << "the load that was out refilled the list";

@@ -7,10 +7,13 @@
 #include "core/crypto/VaultKeyService.h"
 #include "core/service/ServiceCalls.h"
 #include "core/state/BridgeControl.h"
+#include "core/state/ItemCaches.h"
 #include "core/state/SignOut.h"
 #include "core/state/VaultLock.h"
 
 #include "VaultCoreFixture.h"
+
+#include <QFile>
 
 using namespace tamsora;
 using namespace tamsora::test;
@@ -380,11 +383,21 @@ TEST_F(VaultLoginTest, DeletingTheOpenVaultClosesItEmptiesTheListsAndForgetsItsS
 
     ASSERT_EQ(login(vault), VaultLoginResult::opened);
     ASSERT_TRUE(storedSession(vault.id));
+    // Its caches, as files and as the store entries of an earlier version; another vault's
+    // cache stays.
+    ItemCaches caches([this] { return std::shared_ptr<SecureStore>(platform->secureStore); });
+    await(caches.saveTags(vault.id, currentVaultKey(), {}));
+    await(caches.saveTags(vault.id + 1, currentVaultKey(), {}));
+    platform->secureStore->setEntry(dataCacheKey(vault.id), QStringLiteral("sealed"));
+    ASSERT_TRUE(QFile::exists(itemCacheFile(vault.id, ItemCacheKind::tags)));
     const int clearsBefore = app->itemListClears;
     EXPECT_TRUE(await(deleteCurrentVault(&app->context)));
     EXPECT_FALSE(OpenVault::isOpen());
     EXPECT_GT(app->itemListClears, clearsBefore);
     EXPECT_FALSE(storedSession(vault.id));
+    EXPECT_FALSE(QFile::exists(itemCacheFile(vault.id, ItemCacheKind::tags)));
+    EXPECT_FALSE(platform->secureStore->entry(dataCacheKey(vault.id)));
+    EXPECT_TRUE(QFile::exists(itemCacheFile(vault.id + 1, ItemCacheKind::tags)));
     await(app->vaultList->loadVaults());
     for (const VaultRecord& v : app->vaultList->vaults())
         EXPECT_NE(v.id, vault.id);

@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace tamsora {
@@ -77,6 +79,61 @@ QByteArray gcmDecrypt(const QByteArray& ciphertext, const QByteArray& nonce, con
         throw AuthenticationError(QStringLiteral("认证失败：密钥错误或数据已被篡改"));
     }
     return plain;
+}
+
+namespace {
+
+void checkBulk(size_t size, const QByteArray& key)
+{
+    if (key.size() != kGcmKeySize)
+        throw CryptoError(QStringLiteral("AES-GCM 密钥长度应为 32 字节"));
+    if (size > size_t(INT_MAX))
+        throw CryptoError(QStringLiteral("AES-GCM 一次处理的数据过大"));
+}
+
+}  // namespace
+
+void gcmSealInto(const unsigned char* in, size_t size, const unsigned char* nonce, const QByteArray& key,
+                 QByteArrayView aad, unsigned char* out, unsigned char* tag)
+{
+    checkBulk(size, key);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int finalLen = 0;
+    const auto* a = reinterpret_cast<const unsigned char*>(aad.data());
+    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u8(key), nonce) != 1
+        || (!aad.isEmpty() && EVP_EncryptUpdate(ctx.get(), nullptr, &len, a, int(aad.size())) != 1)
+        || EVP_EncryptUpdate(ctx.get(), out, &len, in, int(size)) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), out + len, &finalLen) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize, tag) != 1) {
+        ERR_clear_error();
+        throw CryptoError(QStringLiteral("AES-GCM 加密失败"));
+    }
+}
+
+void gcmOpenInto(const unsigned char* in, size_t size, const unsigned char* nonce, const unsigned char* tag,
+                 const QByteArray& key, QByteArrayView aad, unsigned char* out)
+{
+    checkBulk(size, key);
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    int finalLen = 0;
+    unsigned char tagCopy[kGcmTagSize];
+    std::copy(tag, tag + kGcmTagSize, tagCopy);
+    const auto* a = reinterpret_cast<const unsigned char*>(aad.data());
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, u8(key), nonce) != 1
+        || (!aad.isEmpty() && EVP_DecryptUpdate(ctx.get(), nullptr, &len, a, int(aad.size())) != 1)
+        || EVP_DecryptUpdate(ctx.get(), out, &len, in, int(size)) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kGcmTagSize, tagCopy) != 1) {
+        ERR_clear_error();
+        OPENSSL_cleanse(out, size);
+        throw CryptoError(QStringLiteral("AES-GCM 解密失败"));
+    }
+    if (EVP_DecryptFinal_ex(ctx.get(), out + len, &finalLen) != 1) {
+        ERR_clear_error();
+        OPENSSL_cleanse(out, size);
+        throw AuthenticationError(QStringLiteral("认证失败：密钥错误或数据已被篡改"));
+    }
 }
 
 }  // namespace tamsora

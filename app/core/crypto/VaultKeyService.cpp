@@ -14,6 +14,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <array>
 
 namespace tamsora {
@@ -104,6 +107,22 @@ QCoro::Task<QByteArray> deriveWith(std::shared_ptr<State> st)
     co_return st->keyCopy();
 }
 
+QCoro::Task<QByteArray> deriveLabelled(std::shared_ptr<State> st, QByteArray label)
+{
+    co_await ensureKey(st);
+    QByteArray key = st->keyCopy();
+    Wipe wipeKey(key);
+    QByteArray out(32, '\0');
+    unsigned int outLen = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()), reinterpret_cast<const unsigned char*>(label.constData()),
+              size_t(label.size()), reinterpret_cast<unsigned char*>(out.data()), &outLen)
+        || outLen != 32) {
+        wipeBytes(out);
+        throw CryptoError(QStringLiteral("派生密钥失败"));
+    }
+    co_return out;
+}
+
 QCoro::Task<QString> encryptWith(std::shared_ptr<State> st, QString text)
 {
     co_await ensureKey(st);
@@ -147,6 +166,11 @@ VaultKeyService::~VaultKeyService() = default;
 QCoro::Task<QByteArray> VaultKeyService::deriveVaultKey()
 {
     return deriveWith(state_);
+}
+
+QCoro::Task<QByteArray> VaultKeyService::derivedKey(QByteArray label)
+{
+    return deriveLabelled(state_, std::move(label));
 }
 
 QCoro::Task<QString> VaultKeyService::encryptText(const QString& text)

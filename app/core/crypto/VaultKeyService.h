@@ -35,6 +35,11 @@ public:
     // again). The returned copy is the caller's to wipe.
     QCoro::Task<QByteArray> deriveVaultKey();
 
+    // A 32-byte key of its own for one use of the vault key (HMAC-SHA256 of `label` under
+    // the vault key), so that bulk data is never sealed with the vault key itself. Raises
+    // what the derivation raises; the copy is the caller's to wipe.
+    QCoro::Task<QByteArray> derivedKey(QByteArray label);
+
     // The sealed text of `text` under a fresh nonce. Raises what the derivation raises.
     QCoro::Task<QString> encryptText(const QString& text);
 

@@ -67,7 +67,42 @@ std::optional<RsaKey> clientOpeningKey()
     return RsaKey::fromPrivatePem(appConfig().clientPrivateKeyPem());
 }
 
-OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional<RsaKey>& key)
+HeldValues::HeldValues(QList<ItemRecord> items, qint64 vaultId) : items_(std::move(items))
+{
+    byId_.reserve(items_.size());
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        const ItemRecord& item = items_[i];
+        if (item.id && item.vaultId == vaultId)
+            byId_.insert(*item.id, i);
+    }
+}
+
+const ItemRecord* HeldValues::find(qint64 id, qint64 updatedAt) const
+{
+    const auto it = byId_.constFind(id);
+    if (it == byId_.constEnd())
+        return nullptr;
+    const ItemRecord& item = items_[*it];
+    return item.updatedAt == updatedAt ? &item : nullptr;
+}
+
+namespace {
+
+// The held value of the reply's field, when the held copy has the same field and it opened.
+const QString* heldValue(const ItemRecord* held, const PasswordItemFieldOut& field)
+{
+    if (!held)
+        return nullptr;
+    const qint64 sealed = field.isEncrypted().value_or(false) ? 1 : 0;
+    for (const FieldRecord& mine : held->fields)
+        if (mine.id == field.id() && !mine.unopened && mine.isEncrypted == sealed && mine.fieldType == field.fieldType())
+            return &mine.fieldValue;
+    return nullptr;
+}
+
+}  // namespace
+
+OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional<RsaKey>& key, const ItemRecord* held)
 {
     const auto& fields = item.fields();
     std::vector<PasswordItemFieldOut> opened;
@@ -75,7 +110,8 @@ OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional
     std::vector<qsizetype> unopened;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const PasswordItemFieldOut& field = fields[i];
-        std::optional<QString> value = openFieldValue(field.fieldValue(), key);
+        const QString* kept = field.fieldValue().isEmpty() ? nullptr : heldValue(held, field);
+        std::optional<QString> value = kept ? std::optional<QString>(*kept) : openFieldValue(field.fieldValue(), key);
         if (!value)
             unopened.push_back(i);
         opened.push_back(field.rebuild([&](PasswordItemFieldOutBuilder& b) { b.setFieldValue(value.value_or(QString())); }));
@@ -84,12 +120,13 @@ OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional
     return OpenedItem{std::move(rebuilt), std::move(unopened)};
 }
 
-QList<OpenedItem> openItemListFields(std::span<const PasswordItemOut> items, const std::optional<RsaKey>& key)
+QList<OpenedItem> openItemListFields(std::span<const PasswordItemOut> items, const std::optional<RsaKey>& key,
+                                     const HeldValues* held)
 {
     QList<OpenedItem> out;
     out.reserve(qsizetype(items.size()));
     for (const PasswordItemOut& item : items)
-        out.append(openItemDetailFields(item, key));
+        out.append(openItemDetailFields(item, key, held ? held->find(item.id(), item.updatedAt()) : nullptr));
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/items/ItemRecord.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -35,12 +36,31 @@ struct OpenedItem {
 // when it is missing or unreadable. Taken on the event loop and handed to the workers.
 std::optional<RsaKey> clientOpeningKey();
 
+// The opened values of the items a refresh starts with, so that an item the service sends
+// unchanged is not opened again. Only items of the given vault with an id count.
+class HeldValues {
+public:
+    HeldValues() = default;
+    HeldValues(QList<ItemRecord> items, qint64 vaultId);
+    // The held item with this id and updated_at, or null.
+    const ItemRecord* find(qint64 id, qint64 updatedAt) const;
+    bool isEmpty() const { return byId_.isEmpty(); }
+
+private:
+    QList<ItemRecord> items_;
+    QHash<qint64, qsizetype> byId_;
+};
+
 // The item with every field value opened: "" stays "", a value that does not open becomes
 // "" and is listed as unopened, with one error line each ("解密失败，已拒绝（fail-closed）: ").
 // Without a key every non-empty value is unopened. Everything else stays as received.
-// Safe on any thread.
-OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional<RsaKey>& key);
-QList<OpenedItem> openItemListFields(std::span<const PasswordItemOut> items, const std::optional<RsaKey>& key);
+// With a held copy of the same item (same id and updated_at), a field whose id, type and
+// sealing match a held field that opened takes the held value instead of being opened
+// again: the same value an opening gives. Safe on any thread.
+OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional<RsaKey>& key,
+                                const ItemRecord* held = nullptr);
+QList<OpenedItem> openItemListFields(std::span<const PasswordItemOut> items, const std::optional<RsaKey>& key,
+                                     const HeldValues* held = nullptr);
 
 // The sub-name: the first non-empty value among the fields of type USERNAME, then EMAIL,
 // PHONE, STRING, NUMBER; "--" when there is none. Values are taken as they stand.

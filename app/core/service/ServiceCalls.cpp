@@ -81,21 +81,29 @@ QString openedValue(const BuiltMap& data, const char* key)
 
 // Opens the fields of every item on worker threads, a slice of the list each (one RSA
 // operation per value is the cost), and puts the slices back together in order.
-QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, std::optional<RsaKey> key)
+QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, std::optional<RsaKey> key,
+                                             QList<ItemRecord> heldItems, qint64 vaultId)
 {
     const qsizetype n = items.size();
     QList<OpenedItem> out;
     if (n == 0)
         co_return out;
+    // The index of the held items is built on a worker too.
+    std::shared_ptr<const HeldValues> held;
+    if (!heldItems.isEmpty()) {
+        QFuture<std::shared_ptr<const HeldValues>> indexing = QtConcurrent::run(
+            [list = std::move(heldItems), vaultId]() mutable { return std::make_shared<const HeldValues>(std::move(list), vaultId); });
+        held = co_await indexing;
+    }
     const qsizetype workers = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 16);
     const qsizetype slice = std::max<qsizetype>(32, (n + workers - 1) / workers);
 
     std::vector<QFuture<QList<OpenedItem>>> parts;
     for (qsizetype from = 0; from < n; from += slice) {
         const qsizetype count = std::min(slice, n - from);
-        parts.push_back(QtConcurrent::run([items, key, from, count] {
+        parts.push_back(QtConcurrent::run([items, key, held, from, count] {
             const std::span<const PasswordItemOut> all(items.toVector());
-            return openItemListFields(all.subspan(size_t(from), size_t(count)), key);
+            return openItemListFields(all.subspan(size_t(from), size_t(count)), key, held.get());
         }));
     }
     out.reserve(n);
@@ -104,6 +112,11 @@ QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, s
         for (OpenedItem& item : opened)
             out.append(std::move(item));
     }
+    // The reply's records of a large vault are let go on a worker, not on the event loop.
+    (void)QtConcurrent::run([done = std::move(items), index = std::move(held)]() mutable {
+        done = BuiltList<PasswordItemOut>();
+        index.reset();
+    });
     co_return out;
 }
 
@@ -135,6 +148,11 @@ QCoro::Task<std::optional<BuiltList<TagOut>>> requestTagList(ApiClient api)
 
 QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(ApiClient api)
 {
+    return requestItemList(QList<ItemRecord>(), std::move(api));
+}
+
+QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(QList<ItemRecord> held, ApiClient api)
+{
     static const QString failed = QStringLiteral("获取密码项目列表失败: ");
     std::exception_ptr error;
     try {
@@ -146,7 +164,12 @@ QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(ApiClient api)
             co_return std::nullopt;
         }
         // The key is taken here, on the event loop; the workers share nothing else with it.
-        co_return co_await openOnWorkers(reply->data->data(), clientOpeningKey());
+        const std::optional<VaultRecord> vault = currentVault();
+        auto opening = openOnWorkers(reply->data->data(), clientOpeningKey(), vault ? std::move(held) : QList<ItemRecord>(),
+                                     vault ? vault->id : 0);
+        QList<OpenedItem> opened = co_await std::move(opening);
+        (void)QtConcurrent::run([done = std::move(reply)]() mutable { done = decltype(done)(); });
+        co_return opened;
     } catch (...) {
         error = std::current_exception();
     }

@@ -31,6 +31,11 @@ QCoro::Task<std::optional<BuiltList<TagOut>>> requestTagList(ApiClient api = Api
 // that does not open is "" and listed as unopened. None when the call failed or its code is
 // not 0, so that a failed refresh never empties what is held.
 QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(ApiClient api = ApiClient::instance());
+// The same, taking the values of items held unchanged from `held` instead of opening them
+// again (see openItemDetailFields); the held items of other vaults than the open one are
+// not used.
+QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(QList<ItemRecord> held,
+                                                              ApiClient api = ApiClient::instance());
 
 // One item with its field values opened (on the event loop).
 QCoro::Task<std::optional<OpenedItem>> requestItemDetail(qint64 itemId, ApiClient api = ApiClient::instance());

@@ -1,12 +1,6 @@
 #include "core/state/ItemListState.h"
 
-#include "api/PasswordItemsApi.h"
-#include "api/records/PasswordItemLogListOut.h"
-#include "api/records/RecordErrors.h"
-#include "api/records/RecordJson.h"
-#include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/VaultKeyService.h"
-#include "core/crypto/Wipe.h"
 #include "core/items/ItemConversions.h"
 #include "core/service/ServiceCalls.h"
 #include "core/vault/VaultRecord.h"
@@ -15,367 +9,41 @@
 #include "platform/PlatformServices.h"
 #include "platform/SecureStore.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
-#include <coroutine>
-#include <deque>
 #include <exception>
-#include <functional>
 #include <vector>
 
 namespace tamsora {
 
-using Json = nlohmann::ordered_json;
-
 namespace {
 
-const char* const kUnopenedKey = "unopened";
-
-// Writes of one store key, one at a time in the order they asked: a later write that
-// finished first would otherwise be overwritten by an earlier, staler one.
-class WriteLane {
-public:
-    struct Turn {
-        WriteLane* lane;
-        bool await_ready() noexcept
-        {
-            if (lane->busy_)
-                return false;
-            lane->busy_ = true;
-            return true;
-        }
-        void await_suspend(std::coroutine_handle<> waiting) { lane->waiting_.push_back(waiting); }
-        void await_resume() noexcept {}
-    };
-
-    // Completes when it is the caller's turn; the caller must call release() afterwards.
-    Turn acquire() { return Turn{this}; }
-
-    void release()
-    {
-        if (waiting_.empty()) {
-            busy_ = false;
-            return;
-        }
-        // The turn passes straight to the next writer (the lane stays busy); it resumes from
-        // the event loop, not from inside the writer that is finishing.
-        const std::coroutine_handle<> next = waiting_.front();
-        waiting_.pop_front();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
-    }
-
-private:
-    bool busy_ = false;
-    std::deque<std::coroutine_handle<>> waiting_;
-};
-
-// One lane per store key for the whole process: two state objects (a restart in tests)
-// write the same entries too.
-std::shared_ptr<WriteLane> laneFor(const QString& key)
+// Letting go of the records of a large vault takes long enough to stall the event loop: the
+// last reference goes on a worker, which then gives the memory back.
+template <typename List>
+void releaseOffLoop(List list)
 {
-    static QHash<QString, std::shared_ptr<WriteLane>> lanes;
-    std::shared_ptr<WriteLane>& lane = lanes[key];
-    if (!lane)
-        lane = std::make_shared<WriteLane>();
-    return lane;
-}
-
-class LaneTurn {
-public:
-    explicit LaneTurn(std::shared_ptr<WriteLane> lane) : lane_(std::move(lane)) {}
-    ~LaneTurn() { lane_->release(); }
-    LaneTurn(const LaneTurn&) = delete;
-    LaneTurn& operator=(const LaneTurn&) = delete;
-
-private:
-    std::shared_ptr<WriteLane> lane_;
-};
-
-// Everything a cache write needs, taken when it starts.
-struct CacheWrite {
-    std::shared_ptr<SecureStore> store;
-    std::shared_ptr<VaultKeyService> key;
-    qint64 vaultId = 0;
-    QString entry;
-    QList<ItemRecord> items;
-    QList<TagRecord> tags;
-};
-
-Json tagsJson(const QList<TagRecord>& tags)
-{
-    Json array = Json::array();
-    for (const TagRecord& tag : tags)
-        array.push_back(tagToJson(tag));
-    return array;
-}
-
-std::string tagsCacheText(const QList<TagRecord>& tags)
-{
-    return tagsJson(tags).dump();
-}
-
-// Seals `text` with the captured key and writes it under the captured entry, in the lane
-// of that entry. Touches no state object: it may outlive the one that started it.
-QCoro::Task<void> writeSealed(CacheWrite write, bool withItems)
-{
-    const QString failed = withItems ? QStringLiteral("保存本地缓存失败: ") : QStringLiteral("保存标签缓存失败: ");
-    std::shared_ptr<WriteLane> lane = laneFor(write.entry);
-    co_await lane->acquire();
-    LaneTurn turn(lane);
-
-    std::exception_ptr error;
-    try {
-        if (!write.store) {
-            logError(failed + QStringLiteral("没有安全存储服务"));
-            co_return;
-        }
-        // The JSON text of 10,000 items is megabytes: it is written off the event loop.
-        // (The future is named before it is awaited: g++ 12 destroys the captures of a
-        // lambda made inside a co_await expression twice.)
-        QFuture<QString> building = QtConcurrent::run([items = write.items, tags = write.tags, withItems] {
-            const std::string text = withItems ? dataCacheText(items, tags) : tagsCacheText(tags);
-            return QString::fromUtf8(text.data(), qsizetype(text.size()));
-        });
-        QString plain = co_await building;
-        building = QFuture<QString>();  // its copy of the text goes, so that the wipe below reaches it
-        const QString sealed = co_await write.key->encryptText(plain);
-        wipeText(plain);
-        const StoreStatus status = co_await write.store->write(write.entry, sealed);
-        if (!status) {
-            logError(failed + status.error());
-            co_return;
-        }
-        if (withItems)
-            logDebug(QStringLiteral("保存本地缓存成功：") + QString::number(write.items.size())
-                     + QStringLiteral(" 个项目，") + QString::number(write.tags.size()) + QStringLiteral(" 个标签"));
-        else
-            logDebug(QStringLiteral("保存标签缓存成功：") + QString::number(write.tags.size()) + QStringLiteral(" 个"));
-        co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(failed + errorText(error));
-}
-
-// The array under `key` of the data cache; nullptr when it is missing or null.
-const Json* cacheArray(const Json& cache, const char* key)
-{
-    const auto it = cache.find(key);
-    if (it == cache.end() || it->is_null())
-        return nullptr;
-    if (!it->is_array())
-        throw JsonTypeError(QStringLiteral("本地缓存的 \"") + QLatin1String(key)
-                            + QStringLiteral("\" 应为数组，而是 ") + jsonKindName(*it));
-    return &*it;
-}
-
-// What the tags cache held.
-struct CacheContent {
-    QString error;  // empty when the tags read
-    QList<TagRecord> tags;
-};
-
-Json parseCacheText(QString& plain)
-{
-    QByteArray bytes = plain.toUtf8();
-    wipeText(plain);
-    Wipe wipeBytesLater(bytes);
-    try {
-        return Json::parse(bytes.cbegin(), bytes.cend());
-    } catch (const Json::parse_error& e) {
-        // The parser's own message quotes the text around the fault, which is vault data:
-        // only the position goes on.
-        throw JsonTypeError(QStringLiteral("缓存内容不是有效的 JSON（第 %1 字节附近）").arg(qulonglong(e.byte)));
-    }
-}
-
-// The data cache parsed on a worker; its items are converted by several workers at once,
-// each reading the shared tree.
-struct ParsedCache {
-    std::shared_ptr<const Json> json;
-    QString error;  // empty when the text is a JSON object whose "allItems" can be read
-};
-
-ParsedCache parseDataCache(QString plain)
-{
-    ParsedCache out;
-    try {
-        auto json = std::make_shared<Json>(parseCacheText(plain));
-        if (!json->is_object())
-            throw JsonTypeError(QStringLiteral("本地缓存应为 JSON 对象，而是 ") + jsonKindName(*json));
-        cacheArray(*json, "allItems");  // raises when it is neither missing, null nor an array
-        out.json = std::move(json);
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-    }
-    return out;
-}
-
-struct ItemSlice {
-    QList<ItemRecord> items;
-    QString error;
-};
-
-ItemSlice readItemSlice(std::shared_ptr<const Json> cache, size_t from, size_t to)
-{
-    ItemSlice out;
-    try {
-        out.items = itemsFromDataCache(*cache, from, to);
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-    }
-    return out;
-}
-
-CacheContent readTagsCache(QString plain)
-{
-    CacheContent out;
-    try {
-        const Json json = parseCacheText(plain);
-        if (!json.is_array())
-            throw JsonTypeError(QStringLiteral("标签缓存应为 JSON 数组，而是 ") + jsonKindName(json));
-        out.tags.reserve(qsizetype(json.size()));
-        for (const Json& tag : json)
-            out.tags.append(tagFromJson(tag));
-    } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
-    }
-    return out;
+    if (list.isEmpty() || !list.isDetached())
+        return;
+    (void)QtConcurrent::run([held = std::move(list)]() mutable {
+        held = List();
+        trimHeap();
+    });
 }
 
 }  // namespace
 
-QString dataCacheKey(qint64 vaultId)
-{
-    return QStringLiteral("ts_data_cache_v1_") + QString::number(vaultId);
-}
-
-QString tagsCacheKey(qint64 vaultId)
-{
-    return QStringLiteral("ts_tags_cache_v1_") + QString::number(vaultId);
-}
-
-std::string dataCacheText(const QList<ItemRecord>& items, const QList<TagRecord>& tags)
-{
-    Json all = Json::array();
-    all.get_ref<Json::array_t&>().reserve(size_t(items.size()));
-    for (const ItemRecord& item : items) {
-        Json json = itemToJson(item);
-        if (hasUnopenedField(item.fields)) {
-            Json& fields = json["fields"];
-            for (qsizetype i = 0; i < item.fields.size(); ++i)
-                if (item.fields[i].unopened)
-                    fields[size_t(i)][kUnopenedKey] = true;
-        }
-        all.push_back(std::move(json));
-    }
-    Json cache = Json::object();
-    cache["allItems"] = std::move(all);
-    cache["tags"] = tagsJson(tags);
-    return cache.dump();
-}
-
-QList<ItemRecord> itemsFromDataCache(const Json& cache, size_t from, size_t to)
-{
-    QList<ItemRecord> items;
-    const Json* all = cacheArray(cache, "allItems");
-    if (!all)
-        return items;
-    to = std::min(to, all->size());
-    if (from >= to)
-        return items;
-    items.reserve(qsizetype(to - from));
-    for (size_t n = from; n < to; ++n) {
-        const Json& element = (*all)[n];
-        ItemRecord item = itemFromJson(element);
-        // The reader took the fields in array order, so indexes line up.
-        const auto fields = element.find("fields");
-        if (fields != element.end() && fields->is_array()) {
-            for (size_t i = 0; i < fields->size() && qsizetype(i) < item.fields.size(); ++i) {
-                const Json& field = (*fields)[i];
-                const auto mark = field.find(kUnopenedKey);
-                if (mark != field.end() && mark->is_boolean() && mark->get<bool>()) {
-                    item.fields[qsizetype(i)].unopened = true;
-                    item.fields[qsizetype(i)].fieldValue.clear();
-                }
-            }
-        }
-        items.append(std::move(item));
-    }
-    return items;
-}
-
-QList<TagRecord> tagsFromDataCache(const Json& cache)
-{
-    QList<TagRecord> tags;
-    const Json* all = cacheArray(cache, "tags");
-    if (!all)
-        return tags;
-    tags.reserve(qsizetype(all->size()));
-    for (const Json& element : *all)
-        tags.append(tagFromJson(element));
-    return tags;
-}
-
-bool newestLogFirst(const PasswordItemLogOut& a, const PasswordItemLogOut& b)
-{
-    return a.createdAt() > b.createdAt();
-}
-
-PasswordItemLogOut setLogEntryValues(const PasswordItemLogOut& entry, const QString& oldValue,
-                                     const QString& newValue)
-{
-    return entry.rebuild([&](PasswordItemLogOutBuilder& b) {
-        b.setOptFieldOldValue(oldValue).setOptFieldNewValue(newValue);
-    });
-}
-
-QCoro::Task<QList<PasswordItemLogOut>> openLogEntryValues(QList<PasswordItemLogOut> entries,
-                                                         std::shared_ptr<VaultKeyService> key)
-{
-    QList<PasswordItemLogOut> kept;
-    std::exception_ptr error;
-    try {
-        kept.reserve(entries.size());
-        for (const PasswordItemLogOut& entry : entries) {
-            QString oldValue = entry.optFieldOldValue().value_or(QString());
-            QString newValue = entry.optFieldNewValue().value_or(QString());
-            if (entry.isEncrypted().value_or(false) && key) {
-                // An empty value does not open either: a sealed field's creation has no old
-                // value, so it is not shown.
-                try {
-                    auto openingOld = key->decryptText(oldValue);
-                    oldValue = co_await std::move(openingOld);
-                    auto openingNew = key->decryptText(newValue);
-                    newValue = co_await std::move(openingNew);
-                } catch (const std::exception& e) {
-                    logError(QStringLiteral("解密字段值失败: ") + QString::fromUtf8(e.what()));
-                    continue;
-                }
-            }
-            if (oldValue == newValue)
-                continue;
-            kept.append(setLogEntryValues(entry, oldValue, newValue));
-        }
-        std::stable_sort(kept.begin(), kept.end(), newestLogFirst);
-        co_return kept;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(QStringLiteral("获取密码项目日志失败: ") + errorText(error));
-    co_return QList<PasswordItemLogOut>();
-}
-
 ItemListState::ItemListState(QObject* parent) : ItemListState(nullptr, std::nullopt, parent) {}
 
 ItemListState::ItemListState(std::shared_ptr<SecureStore> store, std::optional<ApiClient> api, QObject* parent)
-    : QObject(parent), store_(store ? std::move(store) : PlatformServices::secureStore()), api_(std::move(api))
+    : QObject(parent),
+      store_(store ? std::move(store) : PlatformServices::secureStore()),
+      api_(std::move(api)),
+      caches_([this] { return this->store(); })
 {
 }
 
@@ -426,7 +94,7 @@ QCoro::Task<void> ItemListState::refreshItems(bool silent)
         const bool sameVault = OpenVault::generation() == generation;
         if (sameVault && (fetchedItems || fetchedTags)) {
             if (fetchedItems)
-                items_ = std::move(*fetchedItems);
+                releaseOffLoop(std::exchange(items_, std::move(*fetchedItems)));
             tags_ = recountTags(fetchedTags ? *fetchedTags : tags_);
             lastRefreshAt_ = QDateTime::currentDateTime();
             emit changed();
@@ -449,12 +117,20 @@ QCoro::Task<std::optional<QList<ItemRecord>>> ItemListState::fetchItems()
     const ApiClient client = api();
     std::exception_ptr error;
     try {
-        std::optional<QList<OpenedItem>> opened = co_await requestItemList(client);
+        auto requesting = requestItemList(items_, client);
+        std::optional<QList<OpenedItem>> opened = co_await std::move(requesting);
         if (!opened)
             co_return std::nullopt;
-        // Named before it is awaited (see writeSealed).
-        QFuture<std::optional<QList<ItemRecord>>> converting =
-            QtConcurrent::run([list = std::move(opened)] { return toItemRecordList(list); });
+        // Named before it is awaited: g++ 12 destroys the captures of a lambda made inside a
+        // co_await expression twice.
+        QFuture<std::optional<QList<ItemRecord>>> converting = QtConcurrent::run([list = std::move(opened)]() mutable {
+            std::optional<QList<ItemRecord>> records = toItemRecordList(list);
+            list.reset();
+            if (records)
+                shareConstantTexts(*records);
+            trimHeap();
+            return records;
+        });
         co_return co_await converting;
     } catch (...) {
         error = std::current_exception();
@@ -549,49 +225,12 @@ QCoro::Task<bool> ItemListState::updateItem(qint64 itemId, ItemRecord item, QLis
 
 QCoro::Task<QList<PasswordItemLogOut>> ItemListState::fetchItemHistory(qint64 itemId)
 {
-    static const QString failed = QStringLiteral("获取密码项目日志失败: ");
-    const ApiClient client = api();
-    std::exception_ptr error;
-    try {
-        auto reply = co_await client.passwordItemsApi().getPasswordItemLogs(itemId, currentVaultSessionId().value_or(QString()));
-        if (!reply) {
-            logError(failed + reply.error().text());
-            co_return QList<PasswordItemLogOut>();
-        }
-        if (!reply->data)
-            co_return QList<PasswordItemLogOut>();
-        // One RSA operation per value: a long log is opened off the event loop.
-        QFuture<QList<PasswordItemLogOut>> opening = QtConcurrent::run([list = reply->data->data()] {
-            QList<PasswordItemLogOut> out;
-            out.reserve(list.size());
-            for (const PasswordItemLogOut& entry : list)
-                out.append(setLogEntryValues(entry, openServerEnvelope(entry.optFieldOldValue().value_or(QString())),
-                                             openServerEnvelope(entry.optFieldNewValue().value_or(QString()))));
-            return out;
-        });
-        QList<PasswordItemLogOut> entries = co_await opening;
-        co_return entries;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(failed + errorText(error));
-    co_return QList<PasswordItemLogOut>();
+    return tamsora::fetchItemHistory(itemId, api());
 }
 
 QCoro::Task<QList<PasswordItemLogOut>> ItemListState::fetchDecryptedHistory(qint64 itemId)
 {
-    std::exception_ptr error;
-    try {
-        auto fetching = fetchItemHistory(itemId);
-        QList<PasswordItemLogOut> entries = co_await std::move(fetching);
-        auto opening = openLogEntryValues(std::move(entries), currentVaultKey());
-        QList<PasswordItemLogOut> shown = co_await std::move(opening);
-        co_return shown;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(QStringLiteral("获取密码项目日志失败: ") + errorText(error));
-    co_return QList<PasswordItemLogOut>();
+    return tamsora::fetchDecryptedHistory(itemId, api());
 }
 
 void ItemListState::replaceItem(ItemRecord item)
@@ -632,7 +271,7 @@ std::optional<ItemRecord> ItemListState::getItemById(std::optional<qint64> id) c
 
 void ItemListState::clearItems()
 {
-    items_ = {};
+    releaseOffLoop(std::exchange(items_, {}));
     tags_ = {};
 }
 
@@ -681,8 +320,7 @@ QCoro::Task<void> ItemListState::saveDataCache()
     std::shared_ptr<VaultKeyService> key = currentVaultKey();
     if (!vault || !key)
         return []() -> QCoro::Task<void> { co_return; }();
-    CacheWrite write{store(), std::move(key), vault->id, dataCacheKey(vault->id), items_, tags_};
-    return writeSealed(std::move(write), true);
+    return caches_.saveData(vault->id, std::move(key), items_, tags_);
 }
 
 QCoro::Task<void> ItemListState::saveTagsCache()
@@ -691,148 +329,54 @@ QCoro::Task<void> ItemListState::saveTagsCache()
     std::shared_ptr<VaultKeyService> key = currentVaultKey();
     if (!vault || !key)
         return []() -> QCoro::Task<void> { co_return; }();
-    CacheWrite write{store(), std::move(key), vault->id, tagsCacheKey(vault->id), {}, tags_};
-    return writeSealed(std::move(write), false);
+    return caches_.saveTags(vault->id, std::move(key), tags_);
 }
-
-namespace {
-// One sealed cache entry read and opened under the vault key. Nothing when the entry is absent,
-// cannot be read (logged with `failed`) or is no longer wanted once read; a failure to open it
-// is raised to the caller, which logs it with its own context.
-QCoro::Task<std::optional<QString>> openSealedEntry(std::shared_ptr<SecureStore> store, QString entry,
-                                                    std::shared_ptr<VaultKeyService> key, QString failed,
-                                                    std::function<bool()> stillWanted)
-{
-    if (!store) {
-        logError(failed + QStringLiteral("没有安全存储服务"));
-        co_return std::nullopt;
-    }
-    const StoreRead<QString> read = co_await store->read(entry);
-    if (read.isAbsent())
-        co_return std::nullopt;
-    if (read.isFailed()) {
-        logError(failed + read.error());
-        co_return std::nullopt;
-    }
-    if (!stillWanted())
-        co_return std::nullopt;
-    auto opening = key->decryptText(read.value());
-    QString plain = co_await std::move(opening);
-    co_return plain;
-}
-}  // namespace
 
 QCoro::Task<void> ItemListState::loadDataCache()
 {
-    static const QString failed = QStringLiteral("读取本地缓存失败: ");
     const std::optional<VaultRecord> vault = currentVault();
     const std::shared_ptr<VaultKeyService> key = currentVaultKey();
     if (!items_.isEmpty() || !vault || !key)
         co_return;
     const quint64 generation = OpenVault::generation();
-    const std::shared_ptr<SecureStore> secureStore = store();
     QPointer<ItemListState> self(this);
     // Still the state and the vault it started for, with nothing filled in meanwhile.
-    auto stillWanted = [&] { return self && OpenVault::generation() == generation && items_.isEmpty(); };
-
-    std::exception_ptr error;
-    try {
-        auto opening = openSealedEntry(secureStore, dataCacheKey(vault->id), key, failed, stillWanted);
-        std::optional<QString> plain = co_await std::move(opening);
-        if (!plain)
-            co_return;
-        QFuture<ParsedCache> parsing = QtConcurrent::run(parseDataCache, std::move(*plain));
-        ParsedCache parsed = co_await parsing;
-        if (!parsed.error.isEmpty()) {
-            logError(failed + parsed.error);
-            co_return;
-        }
-        // The tree is released on a worker whatever happens below: taking apart the JSON of
-        // a large vault would stall the event loop.
-        struct ReleaseOffLoop {
-            std::shared_ptr<const Json> json;
-            ~ReleaseOffLoop()
-            {
-                if (json)
-                    (void)QtConcurrent::run([tree = std::move(json)]() mutable { tree.reset(); });
-            }
-        } release{parsed.json};
-        parsed.json.reset();
-
-        // The items in slices over the cores, put back together in order.
-        const Json* all = cacheArray(*release.json, "allItems");
-        const size_t count = all ? all->size() : 0;
-        const size_t workers = size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
-        const size_t slice = std::max<size_t>(256, (count + workers - 1) / workers);
-        std::vector<QFuture<ItemSlice>> slices;
-        for (size_t from = 0; from < count; from += slice)
-            slices.push_back(QtConcurrent::run(readItemSlice, release.json, from, from + slice));
-        QList<ItemRecord> loaded;
-        loaded.reserve(qsizetype(count));
-        QString itemsError;
-        for (QFuture<ItemSlice>& part : slices) {
-            ItemSlice read = co_await part;
-            if (!read.error.isEmpty() && itemsError.isEmpty())
-                itemsError = read.error;
-            for (ItemRecord& item : read.items)
-                loaded.append(std::move(item));
-        }
-        if (!itemsError.isEmpty()) {
-            logError(failed + itemsError);
-            co_return;
-        }
-        if (!stillWanted())
-            co_return;
-        items_ = std::move(loaded);
-        // Items that read are shown even when the tags beside them do not.
-        try {
-            tags_ = tagsFromDataCache(*release.json);
-        } catch (const std::exception& e) {
-            logError(failed + QString::fromUtf8(e.what()));
-        }
-        logDebug(QStringLiteral("读取本地缓存成功：") + QString::number(items_.size()) + QStringLiteral(" 个项目，")
-                 + QString::number(tags_.size()) + QStringLiteral(" 个标签"));
-        emit changed();
+    auto stillWanted = [self, generation] {
+        return self && OpenVault::generation() == generation && self->items_.isEmpty();
+    };
+    auto loading = caches_.loadData(vault->id, key, stillWanted);
+    std::optional<DataCacheContent> content = co_await std::move(loading);
+    if (!content || !stillWanted())
         co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(failed + errorText(error));
+    items_ = std::move(content->items);
+    // Items that read are shown even when the tags beside them do not.
+    if (content->tagsError.isEmpty())
+        tags_ = std::move(content->tags);
+    else
+        logError(QStringLiteral("读取本地缓存失败: ") + content->tagsError);
+    logDebug(QStringLiteral("读取本地缓存成功：") + QString::number(items_.size()) + QStringLiteral(" 个项目，")
+             + QString::number(tags_.size()) + QStringLiteral(" 个标签"));
+    emit changed();
 }
 
 QCoro::Task<void> ItemListState::loadTagsCache()
 {
-    static const QString failed = QStringLiteral("读取标签缓存失败: ");
     const std::optional<VaultRecord> vault = currentVault();
     const std::shared_ptr<VaultKeyService> key = currentVaultKey();
     if (!tags_.isEmpty() || !vault || !key)
         co_return;
     const quint64 generation = OpenVault::generation();
-    const std::shared_ptr<SecureStore> secureStore = store();
     QPointer<ItemListState> self(this);
-    auto stillWanted = [&] { return self && OpenVault::generation() == generation && tags_.isEmpty(); };
-
-    std::exception_ptr error;
-    try {
-        auto opening = openSealedEntry(secureStore, tagsCacheKey(vault->id), key, failed, stillWanted);
-        std::optional<QString> plain = co_await std::move(opening);
-        if (!plain)
-            co_return;
-        const CacheContent content = readTagsCache(std::move(*plain));
-        if (!content.error.isEmpty()) {
-            logError(failed + content.error);
-            co_return;
-        }
-        if (!stillWanted())
-            co_return;
-        tags_ = content.tags;
-        logDebug(QStringLiteral("读取到标签缓存：") + QString::number(tags_.size()) + QStringLiteral(" 个"));
-        emit changed();
+    auto stillWanted = [self, generation] {
+        return self && OpenVault::generation() == generation && self->tags_.isEmpty();
+    };
+    auto loading = caches_.loadTags(vault->id, key, stillWanted);
+    std::optional<QList<TagRecord>> tags = co_await std::move(loading);
+    if (!tags || !stillWanted())
         co_return;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    logError(failed + errorText(error));
+    tags_ = std::move(*tags);
+    logDebug(QStringLiteral("读取到标签缓存：") + QString::number(tags_.size()) + QStringLiteral(" 个"));
+    emit changed();
 }
 
 void ItemListState::setListFilter(int filter)

@@ -2,12 +2,9 @@
 // The items and tags of the open vault, shared by every item screen, the import flow and
 // the browser bridge, and the view settings of the item list.
 //
-// The lists are filled first from two caches sealed under the vault key in the secure
-// store, so that the workspace shows the vault at once after an unlock, and then from the
-// service:
-//
-//   "ts_data_cache_v1_<vault id>"  sealed {"allItems": [items], "tags": [tags]}
-//   "ts_tags_cache_v1_<vault id>"  sealed [tags]
+// The lists are filled first from the two sealed caches of the vault (ItemCaches), so that
+// the workspace shows the vault at once after an unlock, and then from the service. A
+// refresh opens again only the values of items that changed since the held copy.
 //
 // Everything runs on the event loop; every wait yields to it, so operations of this state
 // may interleave. What keeps the lists consistent across waits:
@@ -15,9 +12,11 @@
 //   changes nothing (the open vault's generation is checked after every wait);
 // - a refresh whose fetches failed, or whose replies the service refused, keeps what is
 //   held (a failed fetch is none, never an empty list);
-// - cache writes for one key run one after the other in the order they were started, each
+// - cache writes for one file run one after the other in the order they were started, each
 //   with the vault id, the key object and the lists of the moment it was started, so a
-//   lock or a vault switch meanwhile never seals one vault's items under another's entry.
+//   lock or a vault switch meanwhile never seals one vault's items under another's file.
+// Heavy work (opening, converting, sealing, reading caches, letting go of large lists) runs
+// on workers; the event loop only swaps in finished results.
 //
 // Failures never reach the callers: each is logged ("<action>失败: <error>") and turns into
 // none, false or no change.
@@ -25,6 +24,8 @@
 #include "api/ApiClient.h"
 #include "api/records/PasswordItemLogOut.h"
 #include "core/items/ItemRecord.h"
+#include "core/state/ItemCaches.h"
+#include "core/state/ItemHistory.h"
 #include "core/state/ItemListViews.h"
 
 #include <QDateTime>
@@ -43,32 +44,6 @@ namespace tamsora {
 
 class SecureStore;
 class VaultKeyService;
-
-// The secure-store keys of the two caches of a vault.
-QString dataCacheKey(qint64 vaultId);
-QString tagsCacheKey(qint64 vaultId);
-
-// The cache's JSON text of the lists, and the lists back from it. A field that never opened
-// carries "unopened": true in the cache (and only there), so that a vault shown from its
-// cache still refuses to send such a field back as "". Reading raises on a text that is not
-// JSON or breaks the record rules; a missing or null "allItems" or "tags" reads as empty.
-// Both are safe on any thread.
-std::string dataCacheText(const QList<ItemRecord>& items, const QList<TagRecord>& tags);
-// The items from index `from` up to `to` (or the end) of "allItems".
-QList<ItemRecord> itemsFromDataCache(const nlohmann::ordered_json& cache, size_t from = 0, size_t to = SIZE_MAX);
-QList<TagRecord> tagsFromDataCache(const nlohmann::ordered_json& cache);
-
-// The item change log. Order of entries: the larger created_at first.
-bool newestLogFirst(const PasswordItemLogOut& a, const PasswordItemLogOut& b);
-// A copy of the entry carrying these old and new values.
-PasswordItemLogOut setLogEntryValues(const PasswordItemLogOut& entry, const QString& oldValue,
-                                     const QString& newValue);
-// The entries as shown: values of sealed entries opened with `key` (none: left as they
-// came), an entry whose sealed values do not open left out ("解密字段值失败: " logged), an
-// entry whose old and new values are equal left out, the rest newest first. The values are
-// taken as they are (absent as ""). Never raises.
-QCoro::Task<QList<PasswordItemLogOut>> openLogEntryValues(QList<PasswordItemLogOut> entries,
-                                                         std::shared_ptr<VaultKeyService> key);
 
 class ItemListState : public QObject {
     Q_OBJECT
@@ -91,7 +66,8 @@ public:
     // Fetches items and tags together and takes what arrived. With no vault open both lists
     // are emptied. Not silent: isLoading is true until it ends.
     QCoro::Task<void> refreshItems(bool silent = false);
-    // The open vault's items as local records (converted on a worker), or none.
+    // The open vault's items as local records (opened and converted on workers), or none.
+    // Values of items held unchanged are taken from the held items, not opened again.
     QCoro::Task<std::optional<QList<ItemRecord>>> fetchItems();
     // The open vault's tags as local records, or none.
     QCoro::Task<std::optional<QList<TagRecord>>> fetchTags();
@@ -127,7 +103,8 @@ public:
     QList<TagRecord> recountTags(const QList<TagRecord>& tags) const;
 
     // Seal the lists of this moment for the open vault and write them; nothing without an
-    // open vault and key.
+    // open vault and key. The store given at construction is only read for caches that an
+    // earlier version kept there (moved into files once read).
     QCoro::Task<void> saveDataCache();
     QCoro::Task<void> saveTagsCache();
     // Fill empty lists from the caches of the open vault.
@@ -165,6 +142,7 @@ private:
 
     std::shared_ptr<SecureStore> store_;
     std::optional<ApiClient> api_;
+    ItemCaches caches_;
 
     QList<ItemRecord> items_;
     QList<TagRecord> tags_;

@@ -1,6 +1,7 @@
 #include "core/state/SignOut.h"
 
 #include "core/state/AppContext.h"
+#include "core/state/ItemCaches.h"
 #include "core/state/SerialSecureStore.h"
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
@@ -33,6 +34,8 @@ QCoro::Task<void> forgetStoredVaults()
 QCoro::Task<bool> signOut(AppContext* context)
 {
     lockVault(context);
+    // The next account sees nothing of this one's vaults: their cache files go too.
+    QCoro::Task<void> removingCaches = removeItemCaches(std::nullopt);
     // Started, not awaited.
     if (context && context->userState)
         context->userState->clearUserSession();
@@ -42,12 +45,14 @@ QCoro::Task<bool> signOut(AppContext* context)
         context->vaultListState->forgetAccountVaults();
     else
         forgetStoredVaults();
+    co_await std::move(removingCaches);
     co_return true;
 }
 
 QCoro::Task<void> logOutAndWait(AppContext* context)
 {
     lockVault(context);
+    QCoro::Task<void> removingCaches = removeItemCaches(std::nullopt);
     if (context && context->userState) {
         QCoro::Task<void> clearing = context->userState->clearUserSession();
         co_await std::move(clearing);
@@ -61,6 +66,7 @@ QCoro::Task<void> logOutAndWait(AppContext* context)
         QCoro::Task<void> forgetting = forgetStoredVaults();
         co_await std::move(forgetting);
     }
+    co_await std::move(removingCaches);
 }
 
 QCoro::Task<void> signOutFromSettings(AppContext* context, std::function<bool()> stillShown)

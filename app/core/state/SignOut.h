@@ -11,13 +11,15 @@ struct AppContext;
 
 // Locks the vault (lockVault), then starts, without waiting for them, the clearing of the
 // stored user session and the forgetting of the account's vault list (cache and last opened
-// vault included), so that the next account sees nothing of this one. Always true; when it
-// completes the vault is locked, while the user session may still be on its way out.
+// vault included), so that the next account sees nothing of this one, and removes the item
+// cache files of every vault. Always true; when it completes the vault is locked and the
+// cache files are gone, while the user session may still be on its way out.
 QCoro::Task<bool> signOut(AppContext* context);
 
 // The vault gate's "退出登录" once the user confirmed it: the same steps, but it completes
-// only when the stored session and the account's vault list are gone, so that the sign-in
-// page that follows (and the next start of the program) finds nothing of this account.
+// only when the stored session, the account's vault list and the item cache files are gone,
+// so that the sign-in page that follows (and the next start of the program) finds nothing
+// of this account.
 // The vault is locked too: one the browser extension opened in the meantime must not
 // outlive the session of its account.
 QCoro::Task<void> logOutAndWait(AppContext* context);

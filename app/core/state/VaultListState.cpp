@@ -9,6 +9,7 @@
 #include "core/service/ServiceCalls.h"
 #include "core/state/AppContext.h"
 #include "core/state/BridgeControl.h"
+#include "core/state/ItemCaches.h"
 #include "core/state/SerialSecureStore.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
@@ -198,12 +199,20 @@ QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api)
         if (context && context->clearItemLists)
             context->clearItemLists();
     }
-    // Its session died with it.
+    // Its session and its item caches died with it (with what an earlier version kept of
+    // the caches in the store).
+    QCoro::Task<void> removingCaches = removeItemCaches(vault->id);
     if (auto store = registeredStore()) {
         const StoreStatus removed = co_await store->remove(vaultSessionKey(vault->id));
         if (!removed)
             logError(QStringLiteral("删除本地缓存的 session id 失败: ") + removed.error());
+        for (const QString& entry : {dataCacheKey(vault->id), tagsCacheKey(vault->id)}) {
+            const StoreStatus gone = co_await store->remove(entry);
+            if (!gone)
+                logError(QStringLiteral("删除旧的缓存条目失败: ") + gone.error());
+        }
     }
+    co_await std::move(removingCaches);
     co_return true;
 }
 

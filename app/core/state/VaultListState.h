@@ -79,7 +79,8 @@ QCoro::Task<QString> createVaultOnServer(VaultRecord vault, ApiClient api = ApiC
 QCoro::Task<std::optional<qint64>> readLastVaultId(std::shared_ptr<SecureStore> store = nullptr);
 
 // Deletes the open vault on the service. On success the vault is closed, the item lists of
-// the context are emptied and the vault's stored session is forgotten. False (logged)
+// the context are emptied and the vault's stored session and item cache files are
+// forgotten. False (logged)
 // without an open vault, and when the service did not confirm (code 0 and data true).
 QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api = ApiClient::instance());
 
