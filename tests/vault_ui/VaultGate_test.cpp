@@ -314,6 +314,34 @@ TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
     }
 }
 
+TEST_F(VaultGateTest, TheBiometricOfferIsForTheVaultTheUnlockStartedWith)
+{
+    platform->authenticator->setCanCheckBiometrics(true);
+    platform->authenticator->setDeviceSupported(true);
+    platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    signUp();
+    const VaultRecord unlocked = createVault(QStringLiteral("工作"), kMasterPassword);
+    const VaultRecord other = createVault(QStringLiteral("家庭"), kMasterPassword);
+    openGate();
+    ASSERT_TRUE(waitForPage(VaultGateScreen::Page::unlock));
+
+    gate->selectVault(unlocked);
+    typeUnlockPassword(kMasterPassword);
+    gate->unlockButton()->click();
+    // The selection moves while the unlock talks to the service.
+    ASSERT_TRUE(gate->isUnlocking());
+    gate->selectVault(other);
+    QDialog* offer = waitForDialog(QStringLiteral("设置生物识别"));
+    ASSERT_NE(offer, nullptr) << toasts.join(u'|').toStdString();
+    buttonOf(offer, QStringLiteral("立即设置"))->click();
+    ASSERT_TRUE(waitForToast(QStringLiteral("生物识别设置成功")));
+
+    EXPECT_TRUE(await(BiometricUnlock().isBiometricEnabled(unlocked.id)));
+    EXPECT_FALSE(await(BiometricUnlock().isFirstLogin(unlocked.id)));
+    EXPECT_FALSE(await(BiometricUnlock().isBiometricEnabled(other.id)));
+    EXPECT_TRUE(await(BiometricUnlock().isFirstLogin(other.id)));
+}
+
 TEST_F(VaultGateTest, TheAvatarPickerSetsTheKeyAndCancelLeavesIt)
 {
     signUp();
