@@ -15,8 +15,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "FuzzKeys.h"
+
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/rsa.h>
 
 #include <chrono>
@@ -35,19 +36,7 @@ std::pair<QString, QString> makeKeyPair()
     EVP_PKEY* key = EVP_RSA_gen(2048);
     if (!key)
         std::abort();
-    auto pem = [key](bool isPrivate) {
-        BIO* bio = BIO_new(BIO_s_mem());
-        if (isPrivate)
-            PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-        else
-            PEM_write_bio_PUBKEY(bio, key);
-        char* data = nullptr;
-        const long size = BIO_get_mem_data(bio, &data);
-        QString text = QString::fromLatin1(data, size);
-        BIO_free(bio);
-        return text;
-    };
-    std::pair<QString, QString> out{pem(false), pem(true)};
+    std::pair<QString, QString> out{fuzz::pemOf(key, false), fuzz::pemOf(key, true)};
     EVP_PKEY_free(key);
     return out;
 }

@@ -23,13 +23,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ApiBaseOptions optionsFor(const QString& origin)
-{
-    ApiBaseOptions options;
-    options.baseUrl = origin;
-    return options;
-}
-
 // The client as the program makes it: the logging interceptor in the chain.
 ApiClient loggingClient(const QString& origin, ApiBaseOptions options = {})
 {

@@ -2,6 +2,8 @@
 // Loopback servers for the HTTP client tests: a well-behaved one that records what it
 // receives and answers from a handler, and ones that misbehave.
 
+#include "api/ApiClient.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -11,6 +13,14 @@
 #include <optional>
 
 namespace tamsora::test {
+
+// The base options of a client of one of these servers.
+inline ApiBaseOptions optionsFor(const QString& origin)
+{
+    ApiBaseOptions options;
+    options.baseUrl = origin;
+    return options;
+}
 
 struct SeenRequest {
     QByteArray method;

@@ -61,6 +61,14 @@ protected:
         return gate.get();
     }
 
+    // A machine with a fingerprint enrolled, so that a first unlock offers the enrolment.
+    void offerBiometrics()
+    {
+        platform->authenticator->setCanCheckBiometrics(true);
+        platform->authenticator->setDeviceSupported(true);
+        platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    }
+
     bool waitForPage(VaultGateScreen::Page page) { return waitFor([&] { return gate->page() == page; }); }
     bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
 
@@ -270,9 +278,7 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
 
 TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
 {
-    platform->authenticator->setCanCheckBiometrics(true);
-    platform->authenticator->setDeviceSupported(true);
-    platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    offerBiometrics();
     signUp();
     const VaultRecord declined = createVault(QStringLiteral("工作"), kMasterPassword);
     const VaultRecord accepted = createVault(QStringLiteral("家庭"), kMasterPassword);
@@ -316,9 +322,7 @@ TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
 
 TEST_F(VaultGateTest, TheBiometricOfferIsForTheVaultTheUnlockStartedWith)
 {
-    platform->authenticator->setCanCheckBiometrics(true);
-    platform->authenticator->setDeviceSupported(true);
-    platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    offerBiometrics();
     signUp();
     const VaultRecord unlocked = createVault(QStringLiteral("工作"), kMasterPassword);
     const VaultRecord other = createVault(QStringLiteral("家庭"), kMasterPassword);
