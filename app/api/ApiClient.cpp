@@ -315,8 +315,12 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &watcher, [&] {
         dataMoved();
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (cap > 0 && announced.isValid() && announced.toLongLong() > cap)
+        if (!announced.isValid())
+            return;
+        if (cap > 0 && announced.toLongLong() > cap)
             abortAs(HttpErrorKind::badResponse, tooLargeText(cap));
+        else if (cap > 0 && announced.toLongLong() > received.capacity())
+            received.reserve(qsizetype(announced.toLongLong()));
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &watcher, [&] {
         dataMoved();
