@@ -87,15 +87,19 @@ struct UnlockSetup {
     {
         const QString phone = QStringLiteral("13600000001");
         const QString device = co_await deviceId();
-        co_await authApiClient().userApi().postUserSendCode(
-            SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealForServer(phone)); }));
-        auto reply = co_await authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+        // The requests are named before the co_await (see the coroutine traps in
+        // api/ApiCallTask.h).
+        const SendCodeRequest sendCode =
+            SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealForServer(phone)); });
+        co_await authApiClient().userApi().postUserSendCode(sendCode);
+        const RegisterRequest registration = RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
             b.setPhone(sealForServer(phone))
                 .setPassword(sealForServer(QStringLiteral("Bench0Pass1")))
                 .setCode(sealForServer(standin.smsCode()))
                 .setDeviceId(sealForServer(device))
                 .setDeviceName(sealForServer(QStringLiteral("Linux bench")));
-        }));
+        });
+        auto reply = co_await authApiClient().userApi().postUserRegister(registration);
         if (!reply || !reply->data || !reply->data->data()) {
             error = QStringLiteral("registration failed");
             co_return;

@@ -7,6 +7,8 @@
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 
+#include "FuzzKeys.h"
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -23,19 +25,7 @@ namespace {
 std::optional<RsaKey> clientPublicKey;
 std::atomic<int> errorLines{0};
 
-QString pemOf(EVP_PKEY* key, bool isPrivate)
-{
-    BIO* bio = BIO_new(BIO_s_mem());
-    if (isPrivate)
-        PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    else
-        PEM_write_bio_PUBKEY(bio, key);
-    char* data = nullptr;
-    const long len = BIO_get_mem_data(bio, &data);
-    QString pem = QString::fromLatin1(data, len);
-    BIO_free(bio);
-    return pem;
-}
+using fuzz::pemOf;
 
 QByteArray rsaBlock(const QByteArray& material)
 {

@@ -1,8 +1,12 @@
 #include "api/ApiClient.h"
 
+#include "api/BoundedJson.h"
 #include "api/ProcessNetwork.h"
 #include "platform/AppConfig.h"
+#include "platform/SecretWipe.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,6 +14,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
@@ -78,6 +85,10 @@ QByteArray headerBytes(const QString& text)
 }
 
 bool isAcceptedStatus(int status) { return status >= 200 && status <= 299; }
+
+// Reply bodies from this size on are parsed off the event loop.
+constexpr qsizetype kWorkerParseBytes = qsizetype(1) << 20;
+constexpr qint64 kReplyReadBufferBytes = qint64(1) << 20;
 
 bool isBlank(const QByteArray& bytes)
 {
@@ -148,6 +159,41 @@ struct Sent {
     std::optional<HttpClientError> error;
 };
 
+// Overwrites the header bytes a request went out with (the bearer token and the vault
+// session id among them) once nothing else holds them: after the last reply that carried
+// them is deleted. A buffer Qt still shares then is only released.
+class SentHeaderWipe {
+public:
+    SentHeaderWipe() = default;
+    SentHeaderWipe(const SentHeaderWipe&) = delete;
+    SentHeaderWipe& operator=(const SentHeaderWipe&) = delete;
+    ~SentHeaderWipe()
+    {
+        auto wipeAll = [built = std::move(built_)] {
+            for (QByteArray& bytes : *built)
+                wipeBytes(bytes);
+        };
+        if (!lastReply_ || !QCoreApplication::instance()) {
+            wipeAll();
+            return;
+        }
+        // The reply still holds its request while it reports its destruction.
+        QObject::connect(lastReply_, &QObject::destroyed, QCoreApplication::instance(),
+                         [wipeAll] { QTimer::singleShot(0, QCoreApplication::instance(), wipeAll); });
+    }
+
+    QByteArray keep(QByteArray bytes)
+    {
+        built_->append(bytes);
+        return bytes;
+    }
+    void watch(QNetworkReply* reply) { lastReply_ = reply; }
+
+private:
+    std::shared_ptr<QList<QByteArray>> built_ = std::make_shared<QList<QByteArray>>();
+    QPointer<QNetworkReply> lastReply_;
+};
+
 // One HTTP exchange as it goes out: Qt follows no redirect itself (it may send a request
 // twice while doing so); send() follows them one by one.
 struct Exchange {
@@ -169,7 +215,21 @@ struct Exchanged {
     QByteArray body;
 };
 
-QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const Exchange& ex)
+QString sizeText(qint64 bytes)
+{
+    if (bytes % (qint64(1) << 20) == 0)
+        return QString::number(bytes >> 20) + u" MiB"_s;
+    return QString::number(bytes) + u" 字节"_s;
+}
+
+QString tooLargeText(qint64 cap)
+{
+    return u"服务器响应过大（超过 "_s + sizeText(cap) + u"）"_s;
+}
+
+// `deadline` is when the whole call must be over (forever when it has no total time-out).
+QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const Exchange& ex, QDeadlineTimer deadline,
+                                SentHeaderWipe& headerWipe)
 {
     if (!impl->network) {
         Exchanged gone;
@@ -181,13 +241,23 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     outgoing.setUrl(ex.url);
     QNetworkReply* reply = ex.withBody ? impl->network->sendCustomRequest(outgoing, ex.method, ex.payload)
                                        : impl->network->sendCustomRequest(outgoing, ex.method);
+    headerWipe.watch(reply);
+    // Qt reads from the socket only as far as this buffer allows: a body arriving faster than
+    // it is taken (or past the cap, until the abort lands) waits in the socket instead of
+    // piling up in memory.
+    reply->setReadBufferSize(kReplyReadBufferBytes);
 
     // Everything below that reacts to the reply lives in this frame and goes with it.
     QObject watcher;
     QTimer connectTimer;
     QTimer receiveTimer;
+    QTimer totalTimer;
     connectTimer.setSingleShot(true);
     receiveTimer.setSingleShot(true);
+    totalTimer.setSingleShot(true);
+    // The body is taken from the reply as it arrives, so that its size is known at every
+    // step and a reply past the cap is stopped before it fills the memory.
+    QByteArray received;
     std::optional<HttpErrorKind> abortedAs;
     QString abortMessage;
     bool connecting = true;
@@ -237,8 +307,32 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
         if (connecting)
             startReceiving();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watcher, dataMoved);
-    QObject::connect(reply, &QNetworkReply::readyRead, &watcher, dataMoved);
+    QObject::connect(&totalTimer, &QTimer::timeout, &watcher, [&] {
+        abortAs(HttpErrorKind::receiveTimeout,
+                u"服务器响应时间过长（超过 "_s + durationText(request.totalTimeout) + u"）"_s);
+    });
+    const qint64 cap = request.maxReplyBytes;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watcher, [&] {
+        dataMoved();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!announced.isValid())
+            return;
+        if (cap > 0 && announced.toLongLong() > cap)
+            abortAs(HttpErrorKind::badResponse, tooLargeText(cap));
+        else if (cap > 0 && announced.toLongLong() > received.capacity())
+            received.reserve(qsizetype(announced.toLongLong()));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &watcher, [&] {
+        dataMoved();
+        if (abortedAs)
+            return;
+        const qint64 waiting = reply->bytesAvailable();
+        if (cap > 0 && received.size() + waiting > cap) {
+            abortAs(HttpErrorKind::badResponse, tooLargeText(cap));
+            return;
+        }
+        received += reply->read(waiting);
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, &watcher, dataMoved);
     QObject::connect(reply, &QNetworkReply::uploadProgress, &watcher, [&](qint64 sent, qint64) {
         if (sent > 0)
@@ -250,11 +344,14 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     }
     if (request.connectTimeout.count() > 0)
         connectTimer.start(request.connectTimeout);
+    if (!deadline.isForever())
+        totalTimer.start(std::max<qint64>(deadline.remainingTime(), 0));
 
     co_await reply;
 
     connectTimer.stop();
     receiveTimer.stop();
+    totalTimer.stop();
     reply->deleteLater();
 
     Exchanged out;
@@ -278,7 +375,10 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
         out.statusCode = statusAttribute.toInt();
         out.statusMessage = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         out.headers = reply->rawHeaderPairs();
-        out.body = reply->readAll();
+        received += reply->readAll();
+        if (cap > 0 && received.size() > cap)
+            co_return failed(HttpErrorKind::badResponse, tooLargeText(cap));
+        out.body = std::move(received);
         out.error = errorString;
         co_return out;
     }
@@ -335,7 +435,11 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         co_return fail(HttpErrorKind::unknown, u"connectTimeout should be positive"_s);
     if (request.receiveTimeout.count() < 0)
         co_return fail(HttpErrorKind::unknown, u"receiveTimeout should be positive"_s);
+    if (request.totalTimeout.count() < 0)
+        co_return fail(HttpErrorKind::unknown, u"totalTimeout should be positive"_s);
 
+    // Declared before the exchange so that it ends after it, when no request of ours is left.
+    SentHeaderWipe headerWipe;
     Exchange ex;
     ex.url = QUrl(request.urlText(), QUrl::StrictMode);
     if (!ex.url.isValid() || ex.url.host().isEmpty())
@@ -348,7 +452,7 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
     for (const auto& [name, value] : request.headers.entries()) {
         if (!isHeaderName(name) || !isHeaderValue(value))
             co_return fail(HttpErrorKind::unknown, u"请求头含有非法字符: "_s + name.left(64));
-        ex.outgoing.setRawHeader(name.toLatin1(), headerBytes(value));
+        ex.outgoing.setRawHeader(name.toLatin1(), headerWipe.keep(headerBytes(value)));
     }
     if (!request.contentType.isEmpty()) {
         if (!isHeaderValue(request.contentType))
@@ -370,8 +474,10 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
 
     const QUrl origin = ex.url;
     QList<QUrl> redirects;
+    const QDeadlineTimer deadline = request.totalTimeout.count() > 0 ? QDeadlineTimer(request.totalTimeout)
+                                                                     : QDeadlineTimer(QDeadlineTimer::Forever);
     for (;;) {
-        Exchanged got = co_await exchange(impl, request, ex);
+        Exchanged got = co_await exchange(impl, request, ex, deadline, headerWipe);
         if (got.failedAs)
             co_return fail(*got.failedAs, got.message, got.error);
 
@@ -406,10 +512,23 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         reply.headers = std::move(got.headers);
         reply.body = std::move(got.body);
         reply.redirects = redirects;
+        std::optional<JsonReadFailure> unreadable;
         if (!isBlank(reply.body)) {
-            auto parsed = ordered_json::parse(reply.body.begin(), reply.body.end(), nullptr, false);
-            if (!parsed.is_discarded())
-                reply.json = std::move(parsed);
+            BoundedJson parsed;
+            if (reply.body.size() < kWorkerParseBytes) {
+                parsed = parseBoundedJson(reply.body);
+            } else {
+                // A large vault's item list takes long enough to parse to freeze the window.
+                // (Named before the co_await: see the coroutine traps in api/ApiCallTask.h.)
+                QFuture<BoundedJson> parsing =
+                    QtConcurrent::run([body = reply.body] { return parseBoundedJson(body); });
+                parsed = co_await parsing;
+            }
+            if (parsed.value) {
+                cutServiceMessages(*parsed.value);
+                reply.json = std::move(parsed.value);
+            }
+            unreadable = parsed.failure;
         }
         if (!isAcceptedStatus(reply.statusCode)) {
             auto error = HttpClientError::make(HttpErrorKind::badResponse, request,
@@ -418,7 +537,14 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
             error.response = std::move(reply);
             co_return Sent{std::nullopt, std::move(error)};
         }
-        if (!isBlank(reply.body) && !reply.json) {
+        if (unreadable == JsonReadFailure::tooDeep) {
+            auto error = HttpClientError::make(
+                HttpErrorKind::badResponse, request,
+                u"服务器响应嵌套过深（超过 "_s + QString::number(kMaxJsonDepth) + u" 层）"_s);
+            error.response = std::move(reply);
+            co_return Sent{std::nullopt, std::move(error)};
+        }
+        if (unreadable) {
             auto error = HttpClientError::make(HttpErrorKind::unknown, request, u"服务器响应不是有效的 JSON"_s);
             error.response = std::move(reply);
             co_return Sent{std::nullopt, std::move(error)};
@@ -496,6 +622,8 @@ HttpRequest ApiClient::newRequest(QByteArray method, QString path) const
     request.baseUrl = impl_->options.baseUrl;
     request.connectTimeout = impl_->options.connectTimeout;
     request.receiveTimeout = impl_->options.receiveTimeout;
+    request.totalTimeout = impl_->options.totalTimeout;
+    request.maxReplyBytes = impl_->options.maxReplyBytes;
     request.maxRedirects = impl_->options.maxRedirects;
     return request;
 }
@@ -515,6 +643,10 @@ HttpRequest ApiClient::prepare(const EndpointCall& call) const
         call.requiresBearer ? ordered_json::array({{{"type", "oauth2"}, {"name", "OAuth2PasswordBearer"}}})
                             : ordered_json::array();
     request.contentType = call.contentType;
+    if (call.maxReplyBytes)
+        request.maxReplyBytes = *call.maxReplyBytes;
+    if (call.totalTimeout)
+        request.totalTimeout = *call.totalTimeout;
     return request;
 }
 

@@ -30,6 +30,13 @@ class TagsApi;
 class UserApi;
 class VaultApi;
 
+// Account, vault and tag replies are small; the item list and an item's detail carry whole
+// vaults (a vault of 100,000 items fits).
+inline constexpr qint64 kDefaultMaxReplyBytes = qint64(4) << 20;
+inline constexpr qint64 kLargeReplyBytes = qint64(512) << 20;
+inline constexpr std::chrono::milliseconds kDefaultTotalTimeout{60'000};
+inline constexpr std::chrono::milliseconds kItemListTotalTimeout{600'000};
+
 // The base options of every HTTP client of the system.
 struct ApiBaseOptions {
     // The service origin (scheme and host, no path, no trailing slash). It must be https;
@@ -37,6 +44,10 @@ struct ApiBaseOptions {
     QString baseUrl;
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds receiveTimeout{3000};
+    // Every call ends within this time, however slowly its reply keeps arriving.
+    std::chrono::milliseconds totalTimeout{kDefaultTotalTimeout};
+    // A reply body over this size is a bad response.
+    qint64 maxReplyBytes = kDefaultMaxReplyBytes;
     QByteArray method = "GET";
     int maxRedirects = 5;
 };
@@ -64,6 +75,10 @@ struct EndpointCall {
     QString contentType;
     // Headers the call sets itself (the change-password call carries its own bearer token).
     HttpHeaders headers;
+    // In place of the base options' reply size cap and total deadline, for the calls whose
+    // replies are large.
+    std::optional<qint64> maxReplyBytes;
+    std::optional<std::chrono::milliseconds> totalTimeout;
 
     static EndpointCall make(QByteArray method, QString path)
     {
@@ -90,6 +105,16 @@ struct EndpointCall {
     EndpointCall& withHeader(const QString& name, const QString& value)
     {
         headers.set(name, value);
+        return *this;
+    }
+    EndpointCall& withReplyLimit(qint64 bytes)
+    {
+        maxReplyBytes = bytes;
+        return *this;
+    }
+    EndpointCall& withTotalTimeout(std::chrono::milliseconds timeout)
+    {
+        totalTimeout = timeout;
         return *this;
     }
 };

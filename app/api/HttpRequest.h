@@ -75,6 +75,11 @@ struct HttpRequest {
     // Zero means no limit.
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    // The time the whole exchange may take, redirects included, however steadily data
+    // arrives; zero means no limit.
+    std::chrono::milliseconds totalTimeout{0};
+    // The most bytes a reply body may have (announced or received); zero means no limit.
+    qint64 maxReplyBytes = 0;
     int maxRedirects = 5;
     std::shared_ptr<CancelToken> cancelToken;
 

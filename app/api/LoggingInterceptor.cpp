@@ -83,8 +83,10 @@ QCoro::Task<HookResult> LoggingInterceptor::onRequest(HttpRequest& request)
 QCoro::Task<HookResult> LoggingInterceptor::onResponse(HttpReply& reply)
 {
     logDebug(u"✅ 响应: "_s + QString::number(reply.statusCode) + u' ' + reply.request.path);
+    // The size as it arrived: writing a reply out again only to measure it would cost a
+    // second copy of a large vault and one level of recursion per level of nesting.
     if (reply.json)
-        logDebug(u"📥 响应数据长度: "_s + QString::number(jsonText(*reply.json).size()) + u" chars"_s);
+        logDebug(u"📥 响应数据长度: "_s + QString::number(reply.body.size()) + u" bytes"_s);
     co_return HookResult::next();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The interceptor on every client: logs each request and reply (method, path, status and
-// body lengths only, never a header, a token or a body's content), gives every request
+// The interceptor on every client: logs each request and reply (method, path, status, the
+// request body's length and the reply body's byte size only, never a header, a token or a body's content), gives every request
 // 20 s to connect and 20 s for its reply, and answers a 403 by locking the open vault and,
 // about 100 ms later, showing the vault gate ("/vault") alone on the route stack.
 

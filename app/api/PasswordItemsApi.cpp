@@ -22,7 +22,9 @@ PasswordItemsApi ApiClient::passwordItemsApi() const { return PasswordItemsApi(*
 
 ApiCallTask<PasswordItemListOut> PasswordItemsApi::getPasswordItemList(const QString& vaultSessionId) const
 {
-    return client_.call<PasswordItemListOut>(itemCall("GET", u"/api/v1/password_items/list"_s, vaultSessionId));
+    return client_.call<PasswordItemListOut>(itemCall("GET", u"/api/v1/password_items/list"_s, vaultSessionId)
+                                                 .withReplyLimit(kLargeReplyBytes)
+                                                 .withTotalTimeout(kItemListTotalTimeout));
 }
 
 ApiCallTask<PasswordItemCreateOut> PasswordItemsApi::postPasswordItemAdd(const PasswordItemCreate& body,
@@ -37,7 +39,8 @@ ApiCallTask<PasswordItemDetailOut> PasswordItemsApi::getPasswordItemDetail(qint6
                                                                            const QString& vaultSessionId) const
 {
     return client_.call<PasswordItemDetailOut>(
-        itemCall("GET", u"/api/v1/password_items/{item_id}/detail"_s, itemId, vaultSessionId));
+        itemCall("GET", u"/api/v1/password_items/{item_id}/detail"_s, itemId, vaultSessionId)
+            .withReplyLimit(kLargeReplyBytes));
 }
 
 ApiCallTask<PasswordItemUpdateOut> PasswordItemsApi::putPasswordItemUpdate(qint64 itemId,

@@ -20,13 +20,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-ApiBaseOptions optionsFor(const QString& origin)
-{
-    ApiBaseOptions options;
-    options.baseUrl = origin;
-    return options;
-}
-
 ApiResult<HttpReply> run(const ApiClient& client, HttpRequest request)
 {
     return await(client.fetch(std::move(request)));

@@ -213,7 +213,10 @@ TEST_F(EndpointsTest, SignUpAndSignInWithTheFormGrant)
     EXPECT_EQ(wrong.error().statusCode(), 404);
     expectNoSessionEffects();
 
-    // A send-code refusal comes back as data false with the service's message.
+    // A send-code refusal comes back as data false with the service's message. Which phones
+    // a service refuses is its own policy.
+    if (!controls())
+        GTEST_SKIP() << TAMSORA_STANDIN_POLICY_TEXT;
     auto refused = await(api.postUserSendCode(
         SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(seal(u"12"_s)); })));
     ASSERT_TRUE(refused) << errorText(refused).toStdString();
@@ -350,19 +353,25 @@ TEST_F(EndpointsTest, HuaweiSignInMakesAFreshClientForEachAttempt)
         auto reply = await(api.postUserHuaweiLogin(HuaweiLoginRequest::fromUpdates([&](HuaweiLoginRequestBuilder& b) {
             b.setAuthorizationCode(seal(code)).setDeviceId(seal(u"ohos_endpoints"_s)).setDeviceName(seal(u"HarmonyOS"_s));
         })));
-        ASSERT_TRUE(reply && reply->data) << errorText(reply).toStdString();
-        EXPECT_EQ(reply->data->code(), 0);
-        ASSERT_TRUE(reply->data->data());
-        EXPECT_FALSE(open(reply->data->data()->accessToken()).isEmpty());
-        EXPECT_EQ(reply->request.contentType, u"application/json"_s);
+        const HttpRequest& sent = reply ? reply->request : reply.error().request;
+        EXPECT_EQ(sent.contentType, u"application/json"_s);
         // Its own logging interceptor ran: the request got the 20 s time-outs.
-        EXPECT_EQ(reply->request.connectTimeout, 20s);
-        EXPECT_EQ(reply->request.receiveTimeout, 20s);
+        EXPECT_EQ(sent.connectTimeout, 20s);
+        EXPECT_EQ(sent.receiveTimeout, 20s);
+        // The stand-in takes any made-up authorization code; another service need not.
+        if (controls()) {
+            ASSERT_TRUE(reply && reply->data) << errorText(reply).toStdString();
+            EXPECT_EQ(reply->data->code(), 0);
+            ASSERT_TRUE(reply->data->data());
+            EXPECT_FALSE(open(reply->data->data()->accessToken()).isEmpty());
+        }
     }
     int requests = 0;
     for (const QString& line : log.lines())
         requests += line.contains(u"🌐 请求: POST /api/v1/user/huawei/login"_s) ? 1 : 0;
     EXPECT_EQ(requests, 2);
+    if (!controls())
+        GTEST_SKIP() << TAMSORA_STANDIN_POLICY_TEXT;
 }
 
 // ---- vault area -----------------------------------------------------------------------
@@ -479,10 +488,13 @@ TEST_F(EndpointsTest, ItemsFromCreationToDeletionAndTheirTags)
     EXPECT_EQ(updated->request.path, u"/api/v1/password_items/%1/update"_s.arg(itemId));
     EXPECT_EQ(open(detail(itemId, vault.session).fields()[1].fieldValue()), u"new-secret-2"_s);
 
-    // An update the service refuses says so in its data.
-    auto refused = await(items.putPasswordItemUpdate(itemId, item(vault, QString(), {}, {}), vault.session));
-    ASSERT_TRUE(refused && refused->data) << errorText(refused).toStdString();
-    EXPECT_FALSE(refused->data->code() == 0 && refused->data->data());
+    // An update the service refuses says so in its data (the stand-in refuses an empty name;
+    // that is its own policy).
+    if (controls()) {
+        auto refused = await(items.putPasswordItemUpdate(itemId, item(vault, QString(), {}, {}), vault.session));
+        ASSERT_TRUE(refused && refused->data) << errorText(refused).toStdString();
+        EXPECT_FALSE(refused->data->code() == 0 && refused->data->data());
+    }
 
     auto favorite = await(items.postPasswordItemFavorite(itemId, flag(true), vault.session));
     ASSERT_TRUE(favorite && favorite->data) << errorText(favorite).toStdString();
@@ -527,6 +539,8 @@ TEST_F(EndpointsTest, ItemsFromCreationToDeletionAndTheirTags)
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().statusCode(), 404);
     expectNoSessionEffects();
+    if (!controls())
+        GTEST_SKIP() << TAMSORA_STANDIN_POLICY_TEXT;
 }
 
 TEST_F(EndpointsTest, WithNoVaultOpenTheVaultCallsSendAnEmptySession)

@@ -249,7 +249,7 @@ TEST_F(LoggingInterceptorTest, LogsMethodPathStatusAndLengthsOnlyAndSetsTheTimeO
     ASSERT_TRUE(reply) << reply.error().text().toStdString();
 
     EXPECT_EQ(log.lines(), QStringList({u"DEBUG 🌐 请求: POST /api/v1/x"_s, u"DEBUG 📦 请求数据长度: 28 chars"_s,
-                                        u"DEBUG ✅ 响应: 200 /api/v1/x"_s, u"DEBUG 📥 响应数据长度: 12 chars"_s}));
+                                        u"DEBUG ✅ 响应: 200 /api/v1/x"_s, u"DEBUG 📥 响应数据长度: 12 bytes"_s}));
     EXPECT_EQ(reply->request.connectTimeout, 20s);
     EXPECT_EQ(reply->request.receiveTimeout, 20s);
 

@@ -7,6 +7,7 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/SrpClient.h"
 
+#include "ServiceTestEnvironment.h"
 #include "StandinProcess.h"
 #include "TestSupport.h"
 
@@ -702,3 +703,21 @@ TEST(StandinKeys, KeysAndTheDemoAccountOutliveARestart)
 }
 
 }  // namespace
+
+// The fixtures' shared stand-in lives as long as the test program: its state folder, private
+// keys included, is removed by the program's exit work, not left in the temporary folder.
+TEST(StandinCleanup, TheSharedStandinRemovesItsStateFolderAtExit)
+{
+    if (!qEnvironmentVariableIsEmpty("TAMSORA_TEST_CONFIG"))
+        GTEST_SKIP() << "TAMSORA_TEST_CONFIG names another service: no stand-in is started";
+    struct Environment final : tamsora::test::ServiceTestEnvironment {};
+    const auto environment = std::make_unique<Environment>();
+    ASSERT_TRUE(environment->ready()) << environment->error().toStdString();
+    const QString state = environment->standin()->stateDir();
+    ASSERT_TRUE(QFileInfo::exists(QDir(state).filePath("client-key.pem")));
+
+    tamsora::test::runTestProgramExitWork();
+    EXPECT_FALSE(environment->standin()->isRunning());
+    EXPECT_FALSE(QFileInfo::exists(state));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(state).path()));
+}

@@ -2,6 +2,8 @@
 // Loopback servers for the HTTP client tests: a well-behaved one that records what it
 // receives and answers from a handler, and ones that misbehave.
 
+#include "api/ApiClient.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -11,6 +13,14 @@
 #include <optional>
 
 namespace tamsora::test {
+
+// The base options of a client of one of these servers.
+inline ApiBaseOptions optionsFor(const QString& origin)
+{
+    ApiBaseOptions options;
+    options.baseUrl = origin;
+    return options;
+}
 
 struct SeenRequest {
     QByteArray method;
@@ -183,6 +193,87 @@ private:
     Mode mode_;
     int trickleMs_;
 };
+
+// A service that cannot be trusted: after reading a request it answers with a body that
+// never ends (chunked, or a 1 GiB announced length), one byte at a time for ever, or a body
+// given whole. `bytesSent` counts the body bytes written so far.
+class HostileServer : public QTcpServer {
+public:
+    enum class Mode {
+        endlessChunked,  // 64 KiB chunks as fast as the client takes them, never a last chunk
+        hugeLength,      // announces 1 GiB, then streams 64 KiB pieces as the client takes them
+        drip,            // a 200 reply whose body is one byte every `dripMs`, never complete
+    };
+
+    explicit HostileServer(Mode mode, int dripMs = 20) : mode_(mode), dripMs_(dripMs)
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onRequest(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
+    qint64 bytesSent = 0;
+
+private:
+    static constexpr qint64 kPiece = 64 * 1024;
+
+    void onRequest(QTcpSocket* socket)
+    {
+        socket->readAll();
+        if (socket->property("answering").toBool())
+            return;
+        socket->setProperty("answering", true);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        switch (mode_) {
+        case Mode::endlessChunked:
+            socket->write(head + "Transfer-Encoding: chunked\r\n\r\n");
+            feed(socket, [] { return QByteArray::number(kPiece, 16) + "\r\n" + QByteArray(kPiece, ' ') + "\r\n"; });
+            break;
+        case Mode::hugeLength:
+            socket->write(head + "Content-Length: " + QByteArray::number(qint64(1) << 30) + "\r\n\r\n");
+            feed(socket, [] { return QByteArray(kPiece, ' '); });
+            break;
+        case Mode::drip: {
+            socket->write(head + "Content-Length: 1000000\r\n\r\n[");
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket] {
+                socket->write(" ");
+                ++bytesSent;
+            });
+            timer->start(dripMs_);
+            break;
+        }
+        }
+    }
+
+    // Writes the next piece whenever the last one left, so the client's reading sets the pace.
+    void feed(QTcpSocket* socket, std::function<QByteArray()> piece)
+    {
+        auto next = [this, socket, piece] {
+            if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            const QByteArray bytes = piece();
+            bytesSent += bytes.size();
+            socket->write(bytes);
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, next);
+        next();
+    }
+
+    Mode mode_;
+    int dripMs_;
+};
+
+// A body of `depth` nested arrays around a number.
+inline QByteArray nestedArrays(int depth)
+{
+    return QByteArray(depth, '[') + "1" + QByteArray(depth, ']');
+}
 
 // A listening port whose accept queue is full, so that a new connection never completes.
 class UnreachablePort {

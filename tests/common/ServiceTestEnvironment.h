@@ -20,6 +20,11 @@
 
 // Why a test that needs the stand-in's failure controls skips with a configured service.
 #define TAMSORA_NO_STANDIN_TEXT "needs the stand-in's failure controls; TAMSORA_TEST_CONFIG names another service"
+// Why a test skips, once it has checked the client, the assertions about the stand-in's own
+// policies (which inputs it refuses, which made-up codes it takes, which change-log entries
+// it writes) with a configured service.
+#define TAMSORA_STANDIN_POLICY_TEXT \
+    "the stand-in's own policies were not checked; TAMSORA_TEST_CONFIG names another service"
 
 namespace tamsora::test {
 
@@ -56,7 +61,7 @@ protected:
             StandinProcess::Options options;
             if (!smsCode_.isEmpty())
                 options.smsCode = smsCode_;
-            standin_ = std::make_unique<StandinProcess>(options);
+            standin_ = std::make_shared<StandinProcess>(options);
             if (!standin_->start()) {
                 error_ = standin_->error();
                 return;
@@ -64,6 +69,12 @@ protected:
             smsCode_ = standin_->smsCode();
             // The stand-in has put its configuration in place already.
             config_ = standin_->config();
+            // The fixtures' environment lives to the end of the program and is never
+            // destroyed, so the stand-in stops (and its state folder goes) with the exit work.
+            atTestProgramExit([standin = std::weak_ptr<StandinProcess>(standin_)] {
+                if (const auto running = standin.lock())
+                    running->stop();
+            });
         }
     }
     ~ServiceTestEnvironment() = default;
@@ -77,7 +88,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<StandinProcess> standin_;
+    std::shared_ptr<StandinProcess> standin_;
     QString smsCode_;
     QString error_;
     AppConfig config_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 
 int main(int argc, char** argv)
@@ -20,5 +21,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // Tests read what is logged; standard error stays quiet unless asked for.
     tamsora::appLogger().setWritesToStderr(qEnvironmentVariableIsSet("TAMSORA_TEST_LOG"));
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    tamsora::test::runTestProgramExitWork();
+    return failed;
 }

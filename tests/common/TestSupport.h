@@ -11,10 +11,29 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace tamsora::test {
+
+// Work that must run once every test of the program is done, while the application object
+// still exists (TestMain runs it): a process-wide stand-in stops there and removes its state
+// folder, private keys included. Runs in the reverse order of registration.
+inline std::vector<std::function<void()>>& testProgramExitWork()
+{
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+inline void atTestProgramExit(std::function<void()> work) { testProgramExitWork().push_back(std::move(work)); }
+inline void runTestProgramExitWork()
+{
+    std::vector<std::function<void()>> work = std::move(testProgramExitWork());
+    testProgramExitWork().clear();
+    for (auto it = work.rbegin(); it != work.rend(); ++it)
+        (*it)();
+}
 
 // A file of the source tree (e.g. "tests/core/fixtures/argon2_cli.txt"), found from the
 // source folder the build was configured with, so it does not depend on how __FILE__ is

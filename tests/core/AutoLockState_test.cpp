@@ -1,6 +1,6 @@
 // The auto-lock on a virtual clock with a timer ticked by hand: the idle limit of each
-// option, pointer activity, the lock on return after time away, and the lock with the
-// vault gate through a fake navigator.
+// option, pointer and key activity, the lock on return after time away, and the lock with
+// the vault gate through a fake navigator. Each test starts with a vault open.
 
 #include "core/state/AutoLockState.h"
 
@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -110,6 +111,7 @@ protected:
         navigator_->appContext.clearItemLists = [this] { ++itemListClears_; };
         key_.mount(navigator_);
         state_ = makeState(preferences_);
+        openSomeVault();
     }
     void TearDown() override { OpenVault::clear(); }
 
@@ -244,6 +246,7 @@ TEST_F(AutoLockTest, LockComesAtTheFirstTickAfterTheLimitAndNotAgainBeforeAFullL
     EXPECT_EQ(locks(), 0);
     runFor(30s);  // 615 s idle
     EXPECT_EQ(locks(), 1);
+    openSomeVault();
 
     runFor(570s);
     EXPECT_EQ(locks(), 1);
@@ -251,7 +254,7 @@ TEST_F(AutoLockTest, LockComesAtTheFirstTickAfterTheLimitAndNotAgainBeforeAFullL
     EXPECT_EQ(locks(), 2);
 }
 
-TEST_F(AutoLockTest, PointerEventsInTheWindowRestartTheIdleTime)
+TEST_F(AutoLockTest, PointerAndKeyEventsInTheWindowRestartTheIdleTime)
 {
     QWidget window;
     const QPointF at(10, 10);
@@ -271,8 +274,13 @@ TEST_F(AutoLockTest, PointerEventsInTheWindowRestartTheIdleTime)
     sendAndCheck("scroll", [&] {
         send(QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false));
     }, true);
-    sendAndCheck("key press", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"))); }, false);
-    sendAndCheck("key release", [&] { send(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"))); }, false);
+    sendAndCheck("key press", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
+    sendAndCheck("key release", [&] { send(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
+    sendAndCheck("input method", [&] {
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("字"));
+        send(std::move(composed));
+    }, true);
     sendAndCheck("focus", [&] { send(QFocusEvent(QEvent::FocusIn)); }, false);
 }
 
@@ -290,15 +298,22 @@ TEST_F(AutoLockTest, MovingTheMouseJustBeforeTheLimitRestartsTheCount)
     EXPECT_EQ(locks(), 1);
 }
 
-TEST_F(AutoLockTest, TypingWithoutTheMouseDoesNotCountAsActivity)
+TEST_F(AutoLockTest, TypingWithoutTheMouseKeepsTheVaultOpen)
 {
     setOption(SessionTimeoutOption::tenMinutes);
     QLineEdit field;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         runFor(30s);
         QTest::keyClick(&field, Qt::Key_X);
     }
-    EXPECT_EQ(field.text(), QString(20, QLatin1Char('x')));
+    EXPECT_EQ(field.text(), QString(40, QLatin1Char('x')));
+    EXPECT_EQ(locks(), 0);
+    EXPECT_TRUE(OpenVault::isOpen());
+
+    // Once the typing stops, the limit counts from the last key.
+    runFor(570s);
+    EXPECT_EQ(locks(), 0);
+    runFor(30s);
     EXPECT_EQ(locks(), 1);
     EXPECT_EQ(navigator_->routes, QStringList{QStringLiteral("/vault")});
 }
@@ -323,6 +338,7 @@ TEST_F(AutoLockTest, ReturningAfterTheLimitAwayLocks)
         SCOPED_TRACE(testing::Message() << sessionTimeoutOptionLabel(c.option).toStdString() << " away "
                                         << c.gone.count() << " s");
         itemListClears_ = 0;
+        openSomeVault();
         setOption(c.option);
         state_->onAppLifecycleChange(c.away);
         EXPECT_EQ(state_->pausedAt(), clock_.now);
@@ -365,6 +381,7 @@ TEST_F(AutoLockTest, HiddenFor31MinutesLocksAtTheTickAndAgainOnReturn)
     EXPECT_EQ(locks(), 0);
     runFor(30s);
     EXPECT_EQ(locks(), 1);
+    openSomeVault();
     runFor(60s);
     state_->onAppLifecycleChange(AppLifecycleState::resumed);
     EXPECT_EQ(locks(), 2);
@@ -393,12 +410,30 @@ TEST_F(AutoLockTest, ChangingTheOptionKeepsTheIdleTimeCountedSoFar)
     EXPECT_EQ(locks(), 1);
 }
 
-TEST_F(AutoLockTest, TheLockRunsWithNoVaultOpenAndNotifies)
+TEST_F(AutoLockTest, WithNoVaultOpenNothingHappens)
+{
+    // The sign-in page left idle, then the window left and come back to: it stays the
+    // sign-in page.
+    OpenVault::clear();
+    QSignalSpy changed(state_.get(), &AutoLockState::changed);
+    setOption(SessionTimeoutOption::oneMinute);
+    changed.clear();
+    runFor(31min);
+    state_->onAppLifecycleChange(AppLifecycleState::hidden);
+    clock_.advance(2h);
+    state_->onAppLifecycleChange(AppLifecycleState::resumed);
+    state_->lockAndShowVaultGate();
+    EXPECT_EQ(locks(), 0);
+    EXPECT_TRUE(navigator_->routes.isEmpty());
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(AutoLockTest, TheLockNotifies)
 {
     QSignalSpy changed(state_.get(), &AutoLockState::changed);
-    ASSERT_FALSE(OpenVault::isOpen());
     state_->lockAndShowVaultGate();
     EXPECT_EQ(locks(), 1);
+    EXPECT_FALSE(OpenVault::isOpen());
     EXPECT_EQ(navigator_->routes, QStringList{QStringLiteral("/vault")});
     EXPECT_EQ(changed.count(), 1);
 }
@@ -514,16 +549,17 @@ TEST_F(AutoLockTest, AfterDisposalNothingLocksOrListens)
     EXPECT_EQ(heard, 0);
 }
 
-TEST(AutoLockPointerEventTest, OnlyPointerEventsCount)
+TEST(AutoLockActivityEventTest, PointerAndKeyEventsCount)
 {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                               QEvent::MouseMove, QEvent::HoverEnter, QEvent::HoverMove, QEvent::Wheel,
                               QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchEnd, QEvent::TabletPress,
-                              QEvent::TabletMove, QEvent::TabletRelease})
-        EXPECT_TRUE(AutoLockState::isPointerEvent(type)) << type;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease, QEvent::ShortcutOverride, QEvent::InputMethod,
-                              QEvent::FocusIn, QEvent::Paint, QEvent::Timer, QEvent::WindowActivate})
-        EXPECT_FALSE(AutoLockState::isPointerEvent(type)) << type;
+                              QEvent::TabletMove, QEvent::TabletRelease, QEvent::KeyPress, QEvent::KeyRelease,
+                              QEvent::InputMethod})
+        EXPECT_TRUE(AutoLockState::isActivityEvent(type)) << type;
+    for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::FocusIn, QEvent::Paint, QEvent::Timer,
+                              QEvent::WindowActivate})
+        EXPECT_FALSE(AutoLockState::isActivityEvent(type)) << type;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -434,6 +435,9 @@ TEST(ClipboardClearSystem, CopyThenWipeOnTheSystemClipboard)
     EXPECT_TRUE(state.copyAndScheduleClear(QStringLiteral("hunter2")));
     EXPECT_EQ(clipboard->text(), u"hunter2");
     EXPECT_TRUE(state.hasPendingClear());
+    // Marked so that clipboard history managers do not keep it past the wipe.
+    ASSERT_NE(clipboard->mimeData(), nullptr);
+    EXPECT_EQ(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), "secret");
 
     QStringList seen;
     QObject::connect(clipboard, &QClipboard::dataChanged, &state,

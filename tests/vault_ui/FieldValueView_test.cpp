@@ -182,6 +182,42 @@ TEST_F(FieldValueViewTest, SealedPasswordOpensWithTheVaultKeyOnce)
     EXPECT_EQ(closed.displayValue(), sealed);
 }
 
+// Locking the vault empties every row: no opened value stays in its texts, shown or held.
+TEST_F(FieldValueViewTest, ALockLeavesNoOpenedValueInTheRows)
+{
+    openVault(vaultKey());
+    const struct {
+        const char* type;
+        QString value;
+    } cases[] = {
+        {"PASSWORD", QStringLiteral("hunter2-秘密")},
+        {"NOTES", QStringLiteral("保险箱密码 4711")},
+        {"SSH_PRIVATE_KEY", QStringLiteral("-----BEGIN OPENSSH PRIVATE KEY-----x")},
+        {"TOTP", QStringLiteral("JBSWY3DPEHPK3PXP")},
+    };
+    std::vector<std::unique_ptr<FieldValueView>> rows;
+    for (const auto& c : cases) {
+        rows.push_back(std::make_unique<FieldValueView>(QString::fromLatin1(c.type), QStringLiteral("字段"),
+                                                        seal(c.value), 1));
+        ASSERT_TRUE(waitOpened(*rows.back())) << c.type;
+        if (rows.back()->revealButton())
+            rows.back()->toggleHidden();
+        ASSERT_EQ(rows.back()->displayValue(), c.value);
+    }
+
+    OpenVault::clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(cases[i].type);
+        const FieldValueView& row = *rows[i];
+        EXPECT_FALSE(row.displayValue());
+        EXPECT_TRUE(row.shownText().isEmpty());
+        EXPECT_EQ(row.totpView(), nullptr);
+        for (const TextLabel* label : row.findChildren<TextLabel*>())
+            EXPECT_FALSE(label->text().contains(cases[i].value)) << label->text().toStdString();
+    }
+}
+
 TEST_F(FieldValueViewTest, AnOlderOpeningThatLandsLastIsDropped)
 {
     // The first run waits for a key still to be derived; the second finds one ready and lands

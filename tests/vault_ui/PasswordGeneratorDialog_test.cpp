@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
@@ -190,6 +191,7 @@ TEST_F(PasswordGeneratorDialogTest, CopyPutsThePasswordOnTheClipboardWithoutAWip
     QSignalSpy shown(&snackBarHost(), &SnackBarHost::shown);
     QTest::mouseClick(dialog->passwordBox()->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog->password());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), "secret");
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.at(0).at(0).toString(), QStringLiteral("密码已复制到剪贴板"));
     EXPECT_FALSE(clipboardState.hasPendingClear());

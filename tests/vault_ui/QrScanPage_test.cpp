@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTransform>
 
@@ -178,7 +179,8 @@ TEST_F(QrScanTest, APictureWithACodeEndsTheScanWithItsText)
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.isNull() && alive.isNull(); }));
 }
 
-// Two codes arriving close together: the page ends once, with the first.
+// Two codes arriving close together: the page ends once, with the first, whatever the
+// time the reads take.
 TEST_F(QrScanTest, TwoCapturesInQuickSuccessionGiveOneResult)
 {
     auto source = std::make_unique<FakeFrameSource>(
@@ -195,6 +197,31 @@ TEST_F(QrScanTest, TwoCapturesInQuickSuccessionGiveOneResult)
     EXPECT_EQ(page.result(), kOtpUri);
     EXPECT_TRUE(page.isHandled());
     EXPECT_EQ(fake->stops, 1);
+}
+
+// A picture arriving just as the read of the one before has finished, before that end has
+// reached the event loop: both are read, in the order they came.
+TEST_F(QrScanTest, PicturesAreReadOneAtATimeInArrivalOrder)
+{
+    QrScannerController controller(std::make_unique<FakeFrameSource>());
+    auto* fake = static_cast<FakeFrameSource*>(controller.source());
+    QStringList seen;
+    QObject::connect(&controller, &QrScannerController::captured, [&](const BarcodeCapture& c) {
+        seen << c.value(0).rawValue.value_or(QString());
+    });
+    controller.start();
+    emit fake->frameArrived(cameraFrame({qrCode(kOtpUri)}));
+    QThreadPool::globalInstance()->waitForDone();
+    emit fake->frameArrived(cameraFrame({qrCode(kOtherUri)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000)) << seen.join(u'|').toStdString();
+    EXPECT_EQ(seen, (QStringList{kOtpUri, kOtherUri}));
+
+    // Pictures in one burst: the first is read, the newest of the rest after it.
+    seen.clear();
+    for (const QString& text : {kOtpUri, kOtherUri, kOtpUri, kOtherUri})
+        emit fake->frameArrived(cameraFrame({qrCode(text)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 2; }, 10000)) << seen.join(u'|').toStdString();
+    EXPECT_EQ(seen, (QStringList{kOtpUri, kOtherUri}));
 }
 
 TEST_F(QrScanTest, CapturesWithoutATextAreIgnoredAndTheFirstTextWins)

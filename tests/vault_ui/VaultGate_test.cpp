@@ -61,6 +61,14 @@ protected:
         return gate.get();
     }
 
+    // A machine with a fingerprint enrolled, so that a first unlock offers the enrolment.
+    void offerBiometrics()
+    {
+        platform->authenticator->setCanCheckBiometrics(true);
+        platform->authenticator->setDeviceSupported(true);
+        platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    }
+
     bool waitForPage(VaultGateScreen::Page page) { return waitFor([&] { return gate->page() == page; }); }
     bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
 
@@ -270,9 +278,7 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
 
 TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
 {
-    platform->authenticator->setCanCheckBiometrics(true);
-    platform->authenticator->setDeviceSupported(true);
-    platform->authenticator->setEnrolled({BiometricType::fingerprint});
+    offerBiometrics();
     signUp();
     const VaultRecord declined = createVault(QStringLiteral("工作"), kMasterPassword);
     const VaultRecord accepted = createVault(QStringLiteral("家庭"), kMasterPassword);
@@ -312,6 +318,32 @@ TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
         }
         OpenVault::clear();
     }
+}
+
+TEST_F(VaultGateTest, TheBiometricOfferIsForTheVaultTheUnlockStartedWith)
+{
+    offerBiometrics();
+    signUp();
+    const VaultRecord unlocked = createVault(QStringLiteral("工作"), kMasterPassword);
+    const VaultRecord other = createVault(QStringLiteral("家庭"), kMasterPassword);
+    openGate();
+    ASSERT_TRUE(waitForPage(VaultGateScreen::Page::unlock));
+
+    gate->selectVault(unlocked);
+    typeUnlockPassword(kMasterPassword);
+    gate->unlockButton()->click();
+    // The selection moves while the unlock talks to the service.
+    ASSERT_TRUE(gate->isUnlocking());
+    gate->selectVault(other);
+    QDialog* offer = waitForDialog(QStringLiteral("设置生物识别"));
+    ASSERT_NE(offer, nullptr) << toasts.join(u'|').toStdString();
+    buttonOf(offer, QStringLiteral("立即设置"))->click();
+    ASSERT_TRUE(waitForToast(QStringLiteral("生物识别设置成功")));
+
+    EXPECT_TRUE(await(BiometricUnlock().isBiometricEnabled(unlocked.id)));
+    EXPECT_FALSE(await(BiometricUnlock().isFirstLogin(unlocked.id)));
+    EXPECT_FALSE(await(BiometricUnlock().isBiometricEnabled(other.id)));
+    EXPECT_TRUE(await(BiometricUnlock().isFirstLogin(other.id)));
 }
 
 TEST_F(VaultGateTest, TheAvatarPickerSetsTheKeyAndCancelLeavesIt)

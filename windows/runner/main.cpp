@@ -59,13 +59,15 @@ public:
         const std::wstring program = win32::runningProgramPath();
         if (program.empty())
             co_return AutoStartOutcome::notRun(QStringLiteral("找不到程序文件"));
-        const win32::CommandResult result =
-            co_await QtConcurrent::run([program] { return win32::registerRunValue(program); });
+        // Named before the co_await (see the coroutine traps in api/ApiCallTask.h).
+        QFuture<win32::CommandResult> running = QtConcurrent::run([program] { return win32::registerRunValue(program); });
+        const win32::CommandResult result = co_await running;
         co_return outcomeOf(result);
     }
     QCoro::Task<AutoStartOutcome> disable() override
     {
-        const win32::CommandResult result = co_await QtConcurrent::run([] { return win32::unregisterRunValue(); });
+        QFuture<win32::CommandResult> running = QtConcurrent::run([] { return win32::unregisterRunValue(); });
+        const win32::CommandResult result = co_await running;
         co_return outcomeOf(result);
     }
 };

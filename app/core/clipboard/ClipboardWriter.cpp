@@ -2,8 +2,17 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace tamsora {
+
+QMimeData* makeSecretMimeData(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    return data;
+}
 
 namespace {
 
@@ -16,7 +25,7 @@ public:
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             return StoreStatus::failed(QStringLiteral("剪贴板不可用"));
-        clipboard->setText(text, QClipboard::Clipboard);
+        clipboard->setMimeData(makeSecretMimeData(text), QClipboard::Clipboard);
         // Qt reports no failure of its own; reading back is the only way to know the
         // platform took the text.
         if (clipboard->text(QClipboard::Clipboard) != text)

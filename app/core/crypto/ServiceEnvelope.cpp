@@ -44,25 +44,34 @@ int noPassphrase(char*, int, int, void*)
     return -1;
 }
 
-std::shared_ptr<EVP_PKEY> readPem(const QString& pem, bool isPrivate)
+struct ReadKey {
+    std::shared_ptr<EVP_PKEY> key;
+    QString problem;
+};
+
+ReadKey readPem(const QString& pem, bool isPrivate)
 {
+    const QString what = isPrivate ? QStringLiteral("RSA 私钥") : QStringLiteral("RSA 公钥");
     const QByteArray bytes = pem.toUtf8();
     if (bytes.isEmpty())
-        return nullptr;
+        return {nullptr, QStringLiteral("未配置")};
     BIO* bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
     if (!bio)
-        return nullptr;
+        return {nullptr, QStringLiteral("无法读取")};
     EVP_PKEY* key = isPrivate ? PEM_read_bio_PrivateKey(bio, nullptr, noPassphrase, nullptr)
                               : PEM_read_bio_PUBKEY(bio, nullptr, noPassphrase, nullptr);
     BIO_free(bio);
     ERR_clear_error();
     if (!key)
-        return nullptr;
-    if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA) {
-        EVP_PKEY_free(key);
-        return nullptr;
-    }
-    return std::shared_ptr<EVP_PKEY>(key, EVP_PKEY_free);
+        return {nullptr, isPrivate ? QStringLiteral("不是可读的 PEM 私钥") : QStringLiteral("不是可读的 PEM 公钥")};
+    std::shared_ptr<EVP_PKEY> held(key, EVP_PKEY_free);
+    if (EVP_PKEY_get_base_id(key) != EVP_PKEY_RSA)
+        return {nullptr, QStringLiteral("不是 RSA 密钥")};
+    // A short modulus can be factored: a value sealed under it is not sealed at all.
+    const int bits = EVP_PKEY_get_bits(key);
+    if (bits < kMinRsaKeyBits)
+        return {nullptr, what + QStringLiteral("只有 %1 位，至少需要 %2 位").arg(bits).arg(kMinRsaKeyBits)};
+    return {std::move(held), {}};
 }
 
 // The configured keys, parsed once per configured text: a new configuration (a new PEM
@@ -71,14 +80,17 @@ class KeyCache {
 public:
     explicit KeyCache(bool isPrivate) : isPrivate_(isPrivate) {}
 
-    std::optional<RsaKey> get(const QString& pem)
+    // The key, or nullopt with the reason in `problem`.
+    std::optional<RsaKey> get(const QString& pem, QString* problem)
     {
         QMutexLocker lock(&mutex_);
         if (!filled_ || pem != pem_) {
             pem_ = pem;
+            problem_ = rsaKeyProblem(pem, isPrivate_).value_or(QString());
             key_ = isPrivate_ ? RsaKey::fromPrivatePem(pem) : RsaKey::fromPublicPem(pem);
             filled_ = true;
         }
+        *problem = problem_;
         return key_;
     }
 
@@ -87,6 +99,7 @@ private:
     QMutex mutex_;
     bool filled_ = false;
     QString pem_;
+    QString problem_;
     std::optional<RsaKey> key_;
 };
 
@@ -124,18 +137,26 @@ QByteArray aesCbcEncrypt(const QByteArray& plain, const unsigned char* key, cons
 
 std::optional<RsaKey> RsaKey::fromPublicPem(const QString& pem)
 {
-    auto key = readPem(pem, false);
-    if (!key)
+    auto read = readPem(pem, false);
+    if (!read.key)
         return std::nullopt;
-    return RsaKey(std::move(key));
+    return RsaKey(std::move(read.key));
 }
 
 std::optional<RsaKey> RsaKey::fromPrivatePem(const QString& pem)
 {
-    auto key = readPem(pem, true);
-    if (!key)
+    auto read = readPem(pem, true);
+    if (!read.key)
         return std::nullopt;
-    return RsaKey(std::move(key));
+    return RsaKey(std::move(read.key));
+}
+
+std::optional<QString> rsaKeyProblem(const QString& pem, bool isPrivate)
+{
+    auto read = readPem(pem, isPrivate);
+    if (read.key)
+        return std::nullopt;
+    return read.problem;
 }
 
 int RsaKey::blockSize() const
@@ -274,9 +295,10 @@ QString sealForServer(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    auto key = servicePublicKeyCache().get(appConfig().servicePublicKeyPem());
+    QString problem;
+    auto key = servicePublicKeyCache().get(appConfig().servicePublicKeyPem(), &problem);
     if (!key)
-        throw CryptoError(QStringLiteral("服务端公钥（servicePublicKeyPem）缺失或无法读取"));
+        throw CryptoError(QStringLiteral("服务端公钥（servicePublicKeyPem）") + problem);
     return sealEnvelope(text, *key);
 }
 
@@ -284,9 +306,10 @@ QString openServerEnvelope(QStringView text)
 {
     if (text.isEmpty())
         return {};
-    auto key = clientPrivateKeyCache().get(appConfig().clientPrivateKeyPem());
+    QString problem;
+    auto key = clientPrivateKeyCache().get(appConfig().clientPrivateKeyPem(), &problem);
     if (!key) {
-        logError(kOpenFailed + QStringLiteral("客户端私钥（clientPrivateKeyPem）缺失或无法读取"));
+        logError(kOpenFailed + QStringLiteral("客户端私钥（clientPrivateKeyPem）") + problem);
         return {};
     }
     return openEnvelope(text, *key);

@@ -18,14 +18,19 @@ typedef struct evp_pkey_st EVP_PKEY;
 
 namespace tamsora {
 
+// Keys with a shorter modulus are refused wherever a key is read.
+inline constexpr int kMinRsaKeyBits = 2048;
+
 // A parsed RSA key (public, or private with its public half). Cheap to copy; the parsed
 // key is shared and read-only, so one object may serve several threads at once.
 class RsaKey {
 public:
-    // A PEM SubjectPublicKeyInfo ("BEGIN PUBLIC KEY"); nullopt unless it is an RSA key.
+    // A PEM SubjectPublicKeyInfo ("BEGIN PUBLIC KEY"); nullopt unless it is an RSA key of
+    // at least kMinRsaKeyBits.
     static std::optional<RsaKey> fromPublicPem(const QString& pem);
     // A PEM PKCS#8 private key ("BEGIN PRIVATE KEY"); nullopt unless it is an unencrypted
-    // RSA key. An encrypted key is refused without asking for a passphrase.
+    // RSA key of at least kMinRsaKeyBits. An encrypted key is refused without asking for a
+    // passphrase.
     static std::optional<RsaKey> fromPrivatePem(const QString& pem);
 
     EVP_PKEY* get() const { return key_.get(); }
@@ -36,6 +41,10 @@ private:
     explicit RsaKey(std::shared_ptr<EVP_PKEY> key) : key_(std::move(key)) {}
     std::shared_ptr<EVP_PKEY> key_;
 };
+
+// Why `pem` cannot serve as a key (not configured, not PEM, not RSA, too short), in
+// Chinese; nullopt when fromPublicPem / fromPrivatePem would read it.
+std::optional<QString> rsaKeyProblem(const QString& pem, bool isPrivate);
 
 // The two pieces of an envelope, as bytes.
 struct HybridEnvelope {

@@ -1,6 +1,8 @@
 #pragma once
 // Overwriting key material, passwords and plaintext before their memory is released.
 
+#include "platform/SecretWipe.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,21 +26,6 @@ private:
     size_t size_;
 };
 
-// Overwrites the bytes and empties the array. Only a buffer this array alone holds is
-// overwritten: a shared buffer belongs to others too, so it is merely released here.
-inline void wipeBytes(QByteArray& bytes)
-{
-    if (!bytes.isEmpty() && bytes.isDetached())
-        OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
-    bytes = QByteArray();
-}
-
-// The same for a text (a master password).
-inline void wipeText(QString& text)
-{
-    if (!text.isEmpty() && text.isDetached())
-        OPENSSL_cleanse(text.data(), size_t(text.size()) * sizeof(QChar));
-    text = QString();
-}
+// wipeBytes and wipeText come from platform/SecretWipe.h.
 
 }  // namespace tamsora

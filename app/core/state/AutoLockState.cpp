@@ -2,6 +2,7 @@
 
 #include "core/state/AppContext.h"
 #include "core/state/VaultLock.h"
+#include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
 #include "platform/PreferencesStore.h"
 
@@ -118,7 +119,7 @@ std::optional<SessionTimeoutOption> sessionTimeoutOptionFromIndex(int index)
 
 int sessionTimeoutOptionIndex(SessionTimeoutOption option) { return static_cast<int>(option); }
 
-bool AutoLockState::isPointerEvent(QEvent::Type type)
+bool AutoLockState::isActivityEvent(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -134,6 +135,11 @@ bool AutoLockState::isPointerEvent(QEvent::Type type)
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
+    // Someone typing a long note never touches the mouse; text composed through an input
+    // method arrives as InputMethod events.
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
         return true;
     default:
         return false;
@@ -158,7 +164,7 @@ AutoLockState::AutoLockState(PreferencesStore& preferences, AppNavigatorKey* nav
                                                onAppLifecycleChange(*lifecycle);
                                        });
     }
-    // Installed on the application, the filter sees every pointer event of every window
+    // Installed on the application, the filter sees every pointer and key event of every window
     // before its widget does; it never consumes one.
     if (auto* app = QCoreApplication::instance())
         app->installEventFilter(this);
@@ -212,7 +218,7 @@ void AutoLockState::recordActivity()
 
 bool AutoLockState::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event && isPointerEvent(event->type()))
+    if (event && isActivityEvent(event->type()))
         recordActivity();
     return QObject::eventFilter(watched, event);
 }
@@ -259,7 +265,8 @@ void AutoLockState::checkIdleTimeout()
 
 void AutoLockState::lockAndShowVaultGate()
 {
-    if (disposed_)
+    // Nothing to lock: the sign-in page or the vault gate must not turn into the gate.
+    if (disposed_ || !OpenVault::isOpen())
         return;
     if (AppContext* context = navigatorKey_.currentContext())
         lockVault(context);

@@ -1,11 +1,11 @@
 #pragma once
 // Locking the open vault after a chosen idle time, or when the user comes back to the window
-// after being away at least that long, and showing the vault gate. Only pointer events
-// inside the window count as activity; typing does not. The choice is kept in the preferences
-// under "session_timeout_option" as its index.
+// after being away at least that long, and showing the vault gate. Pointer events and typing
+// inside the window count as activity. The choice is kept in the preferences under
+// "session_timeout_option" as its index.
 //
-// The checks run whether or not a vault is open or a user is signed in: when the time is up
-// the lock runs in every case (with no vault open it only wipes the clipboard).
+// The checks run whether or not a vault is open, but the lock only acts on an open vault:
+// with none open (the sign-in page, the vault gate) the window stays where it is.
 
 #include "platform/PlatformResult.h"
 
@@ -69,7 +69,7 @@ public:
     static constexpr std::chrono::seconds kIdleCheckPeriod{30};
 
     // Starts reading the stored option without waiting for it (until then the default
-    // applies), watches the application's lifecycle and every pointer event of the
+    // applies), watches the application's lifecycle and every pointer and key event of the
     // application, and starts the idle check every 30 s. `preferences` and `navigatorKey`
     // must outlive the object; without a navigator key the application's one is used, and
     // without a clock or a timer the system's local time and a QTimer.
@@ -88,23 +88,23 @@ public:
     // idle time counted so far is kept: the new limit applies from the next check.
     QCoro::Task<StoreStatus> setSessionTimeout(SessionTimeoutOption option);
 
-    // A pointer event inside the window: the idle time starts again.
+    // A pointer or key event inside the window: the idle time starts again.
     void recordActivity();
     void onAppLifecycleChange(AppLifecycleState state);
     // The idle timer's check: locks once the idle limit has passed since the last activity.
     void checkIdleTimeout();
-    // Locks the vault with the navigator's current context (skipped while there is none),
-    // shows the vault gate ("/vault") as the only route (skipped without a navigator), and
-    // notifies.
+    // With a vault open: locks it with the navigator's current context (skipped while there
+    // is none), shows the vault gate ("/vault") as the only route (skipped without a
+    // navigator), and notifies. With no vault open it does nothing.
     void lockAndShowVaultGate();
 
     // Stops the idle timer, the pointer hook and the lifecycle watch, and lets go of every
     // listener. Nothing locks after it. The destructor runs it too.
     void disposeAutoLock();
 
-    // Whether an event of this type is pointer activity (press, release, double click, move,
-    // hover, scroll, touch, stylus).
-    static bool isPointerEvent(QEvent::Type type);
+    // Whether an event of this type is activity: pointer (press, release, double click, move,
+    // hover, scroll, touch, stylus) or typing (key press and release, input-method text).
+    static bool isActivityEvent(QEvent::Type type);
 
 Q_SIGNALS:
     void changed();

@@ -5,6 +5,7 @@
 #include "core/state/SerialSecureStore.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
+#include "platform/SecretWipe.h"
 #include "platform/SecureStore.h"
 
 #include <QPointer>
@@ -89,8 +90,11 @@ QCoro::Task<void> UserState::restoreUserSession()
         co_return;
     }
 
-    const std::string text = read.value().toStdString();
-    const Json json = Json::parse(text, nullptr, false);
+    std::string text = read.value().toStdString();
+    Json json = Json::parse(text, nullptr, false);
+    // The entry's text holds the token: overwritten once read (the store's own copy of the
+    // text goes with `read`, which this frame does not own).
+    wipeStdString(text);
     isRestoring_ = false;
     if (json.is_discarded() || !json.is_object()) {
         // Never the parser's own text: it quotes what it read, and that holds the token.
@@ -104,6 +108,8 @@ QCoro::Task<void> UserState::restoreUserSession()
         const auto info = json.find("userInfo");
         if (info != json.end())
             userInfo_ = decodeUserInfo(*info);
+        if (token != json.end() && token->is_string())
+            wipeStdString(token->get_ref<std::string&>());
         logDebug(QStringLiteral("已恢复用户会话"));
     }
     Q_EMIT changed();
@@ -159,10 +165,19 @@ QCoro::Task<StoreStatus> UserState::saveLoginSession(QString accessToken)
         co_return StoreStatus::failed(noStoreText());
     }
 
-    Json entry = Json::object();
-    entry["token"] = accessToken.toStdString();
-    entry["userInfo"] = serializeUserInfo(ApiJsonSerializers::instance(), userInfo_);
-    const StoreStatus status = co_await store->write(sessionKey(), QString::fromStdString(entry.dump()));
+    QString text;
+    {
+        Json entry = Json::object();
+        entry["token"] = accessToken.toStdString();
+        entry["userInfo"] = serializeUserInfo(ApiJsonSerializers::instance(), userInfo_);
+        std::string dumped = entry.dump();
+        text = QString::fromStdString(dumped);
+        wipeStdString(dumped);
+        wipeStdString(entry["token"].get_ref<std::string&>());
+    }
+    const StoreStatus status = co_await store->write(sessionKey(), text);
+    // The store has taken its copy; this one, with the token in it, is overwritten.
+    wipeText(text);
     if (!self)
         co_return status;
     if (!status) {
@@ -195,6 +210,8 @@ QCoro::Task<void> UserState::clearUserSession()
     if (sessionEpoch_ != epoch)
         co_return;
     ++sessionEpoch_;
+    if (token_)
+        wipeText(*token_);
     token_.reset();
     userInfo_.reset();
     Q_EMIT changed();

@@ -5,6 +5,7 @@
 #include "core/items/JsonFields.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
+#include "platform/SecretWipe.h"
 #include "platform/SecureStore.h"
 
 namespace tamsora {
@@ -69,14 +70,26 @@ void OpenVault::set(std::shared_ptr<VaultKeyService> key, VaultRecord vault, QSt
     ++s.generation;
 }
 
+OpenVaultEvents& OpenVaultEvents::instance()
+{
+    // Never destroyed: views may still disconnect from it while the program exits.
+    static OpenVaultEvents* events = new OpenVaultEvents;
+    return *events;
+}
+
 void OpenVault::clear()
 {
     auto& s = openVaultState();
+    const bool wasOpen = s.vault.has_value();
     // The key object is dropped last: whoever still holds it (a pending seal) keeps it alive.
     s.vault.reset();
+    if (s.sessionId)
+        wipeText(*s.sessionId);
     s.sessionId.reset();
     s.key.reset();
     ++s.generation;
+    if (wasOpen)
+        Q_EMIT OpenVaultEvents::instance().closed();
 }
 
 bool OpenVault::isOpen()

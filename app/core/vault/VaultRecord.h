@@ -6,6 +6,7 @@
 // (OpenVault::set / OpenVault::clear, on the event loop, with no wait in between), so no
 // reader can see a key without its vault or a vault without its session id.
 
+#include <QObject>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -42,12 +43,25 @@ nlohmann::ordered_json vaultToJson(const VaultRecord& vault);
 // times, texts for the rest); anything else raises JsonTypeError. Other keys are ignored.
 VaultRecord vaultFromJson(const nlohmann::ordered_json& json);
 
+// Tells the views when the open vault closes (a lock, leaving it, a sign-out), so that they
+// drop and overwrite the opened values they show. Event loop only.
+class OpenVaultEvents : public QObject {
+    Q_OBJECT
+public:
+    static OpenVaultEvents& instance();
+
+Q_SIGNALS:
+    void closed();
+};
+
 // The process-wide open vault. Event loop only.
 class OpenVault {
 public:
     OpenVault() = delete;
 
     static void set(std::shared_ptr<VaultKeyService> key, VaultRecord vault, QString sessionId);
+    // Forgets the open vault, overwrites its session id where no one else holds it, and
+    // tells OpenVaultEvents when a vault was open.
     static void clear();
 
     static bool isOpen();

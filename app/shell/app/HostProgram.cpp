@@ -1,5 +1,6 @@
 #include "shell/app/HostProgram.h"
 
+#include "core/config/ConfigCheck.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
@@ -40,6 +41,7 @@ void loadConfiguration(const QStringList& arguments)
         setAppConfig(std::move(*config));
     else
         logWarning(QStringLiteral("没有可用的配置，服务地址和密钥为空"));
+    reportConfigurationProblems(appConfig());
 }
 
 int runApplication(QApplication& app, MainWindow* window)

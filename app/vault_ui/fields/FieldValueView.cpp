@@ -9,6 +9,7 @@
 #include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
+#include "platform/SecretWipe.h"
 #include "platform/UrlOpener.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
@@ -177,8 +178,41 @@ FieldValueView::FieldValueView(const FieldRecord& field, QWidget* parent)
     cardLayout_->setContentsMargins(16, 12, 8, 12);
     cardLayout_->setSpacing(0);
     connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
+    // A locked vault leaves no opened value on screen or in this row's memory.
+    connect(&OpenVaultEvents::instance(), &OpenVaultEvents::closed, this, &FieldValueView::forgetOpenedValue);
     rebuild();
     resolveFieldDisplayValue();
+}
+
+FieldValueView::~FieldValueView()
+{
+    blankContent();
+    wipeText(shownText_);
+    if (display_)
+        wipeText(*display_);
+}
+
+void FieldValueView::blankContent()
+{
+    if (!content_)
+        return;
+    for (TextLabel* label : content_->findChildren<TextLabel*>())
+        label->setText(QString());
+    if (totpView_)
+        totpView_->setSecret(QString());
+}
+
+void FieldValueView::forgetOpenedValue()
+{
+    // An opening still running lands nowhere.
+    ++generation_;
+    blankContent();
+    wipeText(shownText_);
+    if (display_)
+        wipeText(*display_);
+    display_.reset();
+    unopened_ = false;
+    rebuild();
 }
 
 void FieldValueView::setInputs(QString fieldType, QString fieldName, QString fieldValue, qint64 isEncrypted)

@@ -26,6 +26,13 @@ public:
                    QWidget* parent = nullptr);
     // The same from a record (a record marked unopened shows that its value could not be opened).
     explicit FieldValueView(const FieldRecord& field, QWidget* parent = nullptr);
+    // Overwrites the opened value it holds.
+    ~FieldValueView() override;
+
+    // Clears the texts the row shows and overwrites the opened value it holds; the row shows
+    // its progress indicator until it is given inputs again. Runs by itself when the vault
+    // closes.
+    void forgetOpenedValue();
 
     // New inputs; the value is opened again only when the value or isEncrypted changed.
     void setInputs(QString fieldType, QString fieldName, QString fieldValue, qint64 isEncrypted);
@@ -66,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // Empties every text of the current content, so that no copy of the opened value is
+    // left but the row's own.
+    void blankContent();
     QWidget* buildValuePart();
     QWidget* buildPlainRow(char32_t icon, bool mono);
     QWidget* buildNotes();

@@ -44,7 +44,9 @@ namespace {
 // The gate's questions: dismissing one counts as no.
 QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, QString yes, bool danger)
 {
-    co_return co_await askConfirm(parent, ConfirmOptions{title, text, no, yes, danger});
+    // Named before the co_await (see the coroutine traps in api/ApiCallTask.h).
+    ConfirmOptions options{std::move(title), std::move(text), std::move(no), std::move(yes), danger};
+    co_return co_await askConfirm(parent, std::move(options));
 }
 
 QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -405,10 +407,11 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
             const bool first = co_await biometrics.isFirstLogin(vault.id);
             if (!self)
                 co_return;
+            // The vault the unlock started with: the selection may have moved meanwhile.
             if (first)
-                co_await offerBiometricEnrolment(password);
+                co_await offerBiometricEnrolment(vault.id, password);
             else
-                co_await refreshSealedPasswordIfEnabled(password);
+                co_await refreshSealedPasswordIfEnabled(vault.id, password);
             if (!self)
                 co_return;
             openWorkspace();
@@ -426,12 +429,9 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
         setUnlocking(false);
 }
 
-QCoro::Task<void> VaultGateScreen::offerBiometricEnrolment(QString password)
+QCoro::Task<void> VaultGateScreen::offerBiometricEnrolment(qint64 vaultId, QString password)
 {
-    if (!selected_)
-        co_return;
     const QPointer<VaultGateScreen> self(this);
-    const qint64 vaultId = selected_->id;
     BiometricUnlock biometrics;
     const bool available = co_await biometrics.biometricsAvailable();
     if (!self || !available)
@@ -456,11 +456,8 @@ QCoro::Task<void> VaultGateScreen::offerBiometricEnrolment(QString password)
         showToast(this, QStringLiteral("生物识别设置成功"), ToastType::success);
 }
 
-QCoro::Task<void> VaultGateScreen::refreshSealedPasswordIfEnabled(QString password)
+QCoro::Task<void> VaultGateScreen::refreshSealedPasswordIfEnabled(qint64 vaultId, QString password)
 {
-    if (!selected_)
-        co_return;
-    const qint64 vaultId = selected_->id;
     BiometricUnlock biometrics;
     if (co_await biometrics.isBiometricEnabled(vaultId))
         co_await biometrics.storeSealedMasterPassword(password, vaultId);

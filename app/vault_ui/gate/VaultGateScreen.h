@@ -69,8 +69,9 @@ private:
     void setCreating(bool creating);
     void openWorkspace();
     QCoro::Task<void> refreshBiometricButton();
-    QCoro::Task<void> offerBiometricEnrolment(QString password);
-    QCoro::Task<void> refreshSealedPasswordIfEnabled(QString password);
+    // Both for the vault that was unlocked, whatever is selected by the time they run.
+    QCoro::Task<void> offerBiometricEnrolment(qint64 vaultId, QString password);
+    QCoro::Task<void> refreshSealedPasswordIfEnabled(qint64 vaultId, QString password);
     QCoro::Task<void> confirmAndLogOut();
 
     AppContext* context_;

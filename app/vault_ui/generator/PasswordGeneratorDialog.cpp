@@ -1,5 +1,7 @@
 #include "vault_ui/generator/PasswordGeneratorDialog.h"
 
+#include "core/clipboard/ClipboardWriter.h"
+
 #include "core/crypto/CryptoError.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
@@ -420,7 +422,7 @@ void PasswordGeneratorDialog::copyGeneratedPassword()
     if (password_.isEmpty())
         return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->setText(password_);
+        clipboard->setMimeData(makeSecretMimeData(password_));
     showSnackBar(this, QStringLiteral("密码已复制到剪贴板"), kCopySnackMs);
 }
 

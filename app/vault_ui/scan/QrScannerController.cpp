@@ -45,7 +45,7 @@ void QrScannerController::takeFrame(const QImage& frame)
     if (!running_)
         return;
     waiting_ = frame;
-    if (!reading_->isRunning())
+    if (!decoding_)
         readNext();
 }
 
@@ -55,12 +55,14 @@ void QrScannerController::readNext()
         return;
     QImage frame = std::move(*waiting_);
     waiting_.reset();
+    decoding_ = true;
     // Reading a camera picture takes long enough to stutter the window: it runs off the loop.
     reading_->setFuture(QtConcurrent::run([frame = std::move(frame)] { return decodeQrCodes(frame); }));
 }
 
 void QrScannerController::finishRead()
 {
+    decoding_ = false;
     const BarcodeCapture capture = reading_->future().result();
     if (running_ && !capture.isEmpty())
         emit captured(capture);

@@ -45,8 +45,13 @@ private:
 
     std::unique_ptr<QrFrameSource> source_;
     QFutureWatcher<BarcodeCapture>* reading_;
-    // Pictures come faster than they can be read: only the newest waiting one is kept.
+    // Pictures come faster than they can be read: one is read at a time, in the order they
+    // came, and only the newest one waiting is kept.
     std::optional<QImage> waiting_;
+    // Set from the start of a read until its end has been handled here. The watcher alone
+    // cannot tell: its future is finished before its end reaches this thread, and a new
+    // future set in between would drop the result of the one before.
+    bool decoding_ = false;
     QImage lastFrame_;
     bool running_ = false;
 };
