@@ -599,8 +599,7 @@ void ItemListState::replaceItem(ItemRecord item)
     for (ItemRecord& held : items_) {
         if (held.id == item.id) {
             held = std::move(item);
-            afterItemsChanged();
-            emit changed();
+            itemsChanged();
             return;
         }
     }
@@ -609,15 +608,13 @@ void ItemListState::replaceItem(ItemRecord item)
 void ItemListState::addItem(ItemRecord item)
 {
     items_.append(std::move(item));
-    afterItemsChanged();
-    emit changed();
+    itemsChanged();
 }
 
 void ItemListState::removeItem(std::optional<qint64> id)
 {
     items_.removeIf([&](const ItemRecord& item) { return item.id == id; });
-    afterItemsChanged();
-    emit changed();
+    itemsChanged();
 }
 
 std::optional<ItemRecord> ItemListState::getItemById(std::optional<qint64> id) const
@@ -634,6 +631,28 @@ void ItemListState::clearItems()
 {
     items_ = {};
     tags_ = {};
+}
+
+void ItemListState::itemsChanged()
+{
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return;
+    }
+    afterItemsChanged();
+    emit changed();
+}
+
+ItemListState::ChangeBatch::ChangeBatch(ItemListState& state) : state_(&state) { ++state.batchDepth_; }
+
+ItemListState::ChangeBatch::~ChangeBatch()
+{
+    if (!state_ || --state_->batchDepth_ > 0 || !state_->batchChanged_)
+        return;
+    state_->batchChanged_ = false;
+    state_->afterItemsChanged();
+    state_->saveDataCache();
+    emit state_->changed();
 }
 
 void ItemListState::afterItemsChanged()
