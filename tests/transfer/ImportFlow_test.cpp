@@ -75,14 +75,8 @@ protected:
     // Creates an item with a sealed password through the item list state; its id.
     qint64 existingItem(const QString& name, const QString& password)
     {
-        ItemRecord item = record(name, {field("USERNAME", u"用户名"_s, u"old@example.com"_s, 0),
-                                        field("PASSWORD", u"密码"_s, await(key->encryptText(password)), 1)});
-        item.vaultId = vault.id;
-        for (FieldRecord& f : item.fields)
-            f.vaultId = vault.id;
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, {}));
-        EXPECT_TRUE(id);
-        return id.value_or(0);
+        return createHeldItem(record(name, {field("USERNAME", u"用户名"_s, u"old@example.com"_s, 0),
+                                            field("PASSWORD", u"密码"_s, await(key->encryptText(password)), 1)}));
     }
 
     ImportFlowOptions importerGiving(ImportParseResult result)
@@ -157,6 +151,13 @@ TEST_F(ImportFlowTest, CreatesAndUpdatesSealingOnlySensitiveValues)
     EXPECT_TRUE(other->isVisible());
     EXPECT_TRUE(snacks.isEmpty()) << snacks.join(u'|').toStdString();
 
+    // What went to the service: plain values opened again from their envelopes, secrets never.
+    const QStringList sent = sentTexts();
+    EXPECT_TRUE(sent.contains(u"alice@example.com"_s)) << "the recorder opens what was sealed for the service";
+    for (const QString& secret : {kNewMail, kSitePw, kSitePw2, kTotp, kCard, kLastMail})
+        for (const QString& text : sent)
+            EXPECT_FALSE(text.contains(secret)) << "a request carries a plain secret";
+
     // The lists were refreshed from the service: two items before, three created.
     ASSERT_EQ(items->items().size(), 5);
     const std::optional<ItemRecord> mail = items->getItemById(mailId);
@@ -200,13 +201,6 @@ TEST_F(ImportFlowTest, CreatesAndUpdatesSealingOnlySensitiveValues)
     ASSERT_EQ(site.tags.size(), 1);
     EXPECT_EQ(site.tags[0].name, u"工作"_s);
     EXPECT_EQ(openedValue(*fieldOf(sites[1], "PASSWORD")), kSitePw2);
-
-    // What went to the service: plain values opened again from their envelopes, secrets never.
-    const QStringList sent = sentTexts();
-    EXPECT_TRUE(sent.contains(u"alice@example.com"_s)) << "the recorder opens what was sealed for the service";
-    for (const QString& secret : {kNewMail, kSitePw, kSitePw2, kTotp, kCard, kLastMail})
-        for (const QString& text : sent)
-            EXPECT_FALSE(text.contains(secret)) << "a request carries a plain secret";
 }
 
 TEST_F(ImportFlowTest, CancelsAndBadFilesEndWithTheirMessageAndNothingCreated)

@@ -203,6 +203,17 @@ protected:
         return r;
     }
 
+    // Creates the record in the open vault through the item list state (values as given); its id.
+    qint64 createHeldItem(ItemRecord item)
+    {
+        item.vaultId = vault.id;
+        for (FieldRecord& f : item.fields)
+            f.vaultId = vault.id;
+        const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
+        EXPECT_TRUE(id);
+        return id.value_or(0);
+    }
+
     // A held item of that name, with the index-th of its name in list order.
     std::optional<ItemRecord> held(const QString& name, int index = 0) const
     {

@@ -7,6 +7,7 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/MasterPasswordPrompt.h"
 #include "shell/design/TextField.h"
+#include "transfer/export/VaultExport.h"
 #include "transfer/flow/ImportDialogs.h"
 
 #include <QTest>
@@ -46,11 +47,7 @@ TEST(TransferPictures, DialogsFitTheWindowInBothThemes)
          }},
         {"export-warning",
          [](QWidget* w) {
-             return new ConfirmDialog(
-                 ConfirmOptions{u"导出为明文文件？"_s,
-                                u"导出的 JSON 文件不会加密，包含全部网站、账号、备注等信息。\n\n请仅保存到你信任的位置，并在使用后及时删除；不要保存到共享目录或会被自动同步到云端的目录。"_s,
-                                u"取消"_s, u"仍要导出"_s},
-                 w);
+             return new ConfirmDialog(plaintextExportWarning(), w);
          }},
     };
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {

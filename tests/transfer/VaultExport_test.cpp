@@ -40,13 +40,7 @@ protected:
 
     qint64 createItem(const QString& name, QList<FieldRecord> fields)
     {
-        ItemRecord item = record(name, std::move(fields));
-        item.vaultId = vault.id;
-        for (FieldRecord& f : item.fields)
-            f.vaultId = vault.id;
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, {}));
-        EXPECT_TRUE(id);
-        return id.value_or(0);
+        return createHeldItem(record(name, std::move(fields)));
     }
 
     // Types into the prompt and presses "确定" (or "取消" for none).

@@ -11,8 +11,7 @@
 #include "platform/PlatformServices.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/MasterPasswordPrompt.h"
-#include "shell/design/SnackBar.h"
-#include "transfer/TransferRunning.h"
+#include "transfer/TransferFlow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,19 +34,15 @@ bool& exportRunning()
     return running;
 }
 
-void snack(const QPointer<QWidget>& page, const QString& message)
-{
-    if (page)
-        showSnackBar(page, message);
-}
-
 // A failure the export raises itself, shown as the program shows its own errors.
 std::runtime_error exportError(const QString& reason)
 {
     return std::runtime_error((QStringLiteral("Exception: ") + reason).toStdString());
 }
 
-ConfirmOptions plaintextWarning()
+}  // namespace
+
+ConfirmOptions plaintextExportWarning()
 {
     ConfirmOptions options;
     options.title = QStringLiteral("导出为明文文件？");
@@ -57,6 +52,8 @@ ConfirmOptions plaintextWarning()
     options.yesLabel = QStringLiteral("仍要导出");
     return options;
 }
+
+namespace {
 
 bool anyUnopened(const QList<ItemRecord>& items)
 {
@@ -157,14 +154,14 @@ QCoro::Task<void> exportVault(QWidget* context)
         co_return;
     const std::optional<VaultRecord> vault = currentVault();
     if (!vault || !items || !vaults) {
-        snack(page, QStringLiteral("未找到当前保险库"));
+        snackIfShown(page, QStringLiteral("未找到当前保险库"));
         co_return;
     }
     auto checking = vaults->verifyVaultPassword(*vault, password);
     const bool matches = co_await std::move(checking);
     wipeText(password);
     if (!matches) {
-        snack(page, QStringLiteral("主密码错误"));
+        snackIfShown(page, QStringLiteral("主密码错误"));
         co_return;
     }
     if (!page)
@@ -172,17 +169,17 @@ QCoro::Task<void> exportVault(QWidget* context)
 
     std::exception_ptr error;
     try {
-        auto warning = askConfirm(page, plaintextWarning());
+        auto warning = askConfirm(page, plaintextExportWarning());
         if (!co_await std::move(warning))
             co_return;
         // The list is read once, here; the vault must still be the one the password opened.
         if (!items || !currentVault() || currentVault()->id != vault->id) {
-            snack(page, QStringLiteral("未找到当前保险库"));
+            snackIfShown(page, QStringLiteral("未找到当前保险库"));
             co_return;
         }
         const QList<ItemRecord> all = items->items();
         if (anyUnopened(all)) {
-            snack(page, QStringLiteral("有字段无法解密，已取消导出"));
+            snackIfShown(page, QStringLiteral("有字段无法解密，已取消导出"));
             co_return;
         }
         QFuture<QByteArray> building = QtConcurrent::run(exportFileBytes, all);
@@ -192,13 +189,13 @@ QCoro::Task<void> exportVault(QWidget* context)
         if (!path)
             co_return;  // cancelled in the save dialog: nothing to say
         logInfo(QStringLiteral("导出密码库成功: ") + QString::number(all.size()) + QStringLiteral(" 个项目"));
-        snack(page, QStringLiteral("导出成功"));
+        snackIfShown(page, QStringLiteral("导出成功"));
         co_return;
     } catch (...) {
         error = std::current_exception();
     }
     logError(QStringLiteral("导出失败: ") + errorText(error));
-    snack(page, QStringLiteral("导出失败: ") + errorText(error));
+    snackIfShown(page, QStringLiteral("导出失败: ") + errorText(error));
 }
 
 }  // namespace tamsora

@@ -11,6 +11,7 @@
 // start does nothing.
 
 #include "core/items/ItemRecord.h"
+#include "shell/design/ConfirmDialog.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,6 +29,9 @@ namespace tamsora {
 inline const QString kExportFileName = QStringLiteral("tamsora_vault_export.json");
 
 QCoro::Task<void> exportVault(QWidget* context);
+
+// The question before the file is written: "仍要导出" or "取消".
+ConfirmOptions plaintextExportWarning();
 
 // True while an export runs.
 bool isExportRunning();

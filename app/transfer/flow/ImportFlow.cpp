@@ -8,8 +8,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
-#include "shell/design/SnackBar.h"
-#include "transfer/TransferRunning.h"
+#include "transfer/TransferFlow.h"
 #include "transfer/flow/ImportDialogs.h"
 #include "transfer/flow/ImportSources.h"
 
@@ -25,12 +24,6 @@ bool& importRunning()
 {
     static bool running = false;
     return running;
-}
-
-void snack(const QPointer<QWidget>& page, const QString& message)
-{
-    if (page)
-        showSnackBar(page, message);
 }
 
 // The importer's result; a throw counts as a whole-file error.
@@ -82,24 +75,24 @@ QCoro::Task<void> importFromOtherManager(QWidget* context, ImportFlowOptions opt
     // The vault may have been locked while the dialogs were open.
     const std::optional<VaultRecord> vault = currentVault();
     if (!vault || !items) {
-        snack(page, QStringLiteral("未找到当前保险库"));
+        snackIfShown(page, QStringLiteral("未找到当前保险库"));
         co_return;
     }
     std::unique_ptr<ItemImporter> importer =
         options.makeImporter ? options.makeImporter(source->source, vault->id) : makeImporter(source->source, vault->id);
     if (!importer) {
-        snack(page, QStringLiteral("解析导入文件失败: 不支持的导入来源"));
+        snackIfShown(page, QStringLiteral("解析导入文件失败: 不支持的导入来源"));
         co_return;
     }
     auto parsing = parseFile(*importer, *path);
     ImportParseResult parsed = co_await std::move(parsing);
     importer.reset();
     if (parsed.error) {
-        snack(page, QStringLiteral("解析导入文件失败: ") + *parsed.error);
+        snackIfShown(page, QStringLiteral("解析导入文件失败: ") + *parsed.error);
         co_return;
     }
     if (parsed.records.empty()) {
-        snack(page, QStringLiteral("未解析到任何项目"));
+        snackIfShown(page, QStringLiteral("未解析到任何项目"));
         co_return;
     }
     if (!items)
