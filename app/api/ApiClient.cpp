@@ -9,7 +9,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
@@ -20,6 +22,15 @@ using namespace Qt::Literals::StringLiterals;
 using nlohmann::ordered_json;
 
 namespace {
+
+// From this size on a reply body is parsed on a worker thread: the item list of a large vault
+// is megabytes of JSON, which would hold up the event loop for hundreds of milliseconds.
+constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
+
+ordered_json parseBody(const QByteArray& body)
+{
+    return ordered_json::parse(body.begin(), body.end(), nullptr, false);
+}
 
 bool isLoopbackHost(const QString& host)
 {
@@ -407,7 +418,16 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         reply.body = std::move(got.body);
         reply.redirects = redirects;
         if (!isBlank(reply.body)) {
-            auto parsed = ordered_json::parse(reply.body.begin(), reply.body.end(), nullptr, false);
+            ordered_json parsed;
+            if (reply.body.size() >= kParseOnWorkerBytes) {
+                // Handed over by pointer: a copy of the tree back on the loop would cost as much.
+                QFuture<std::shared_ptr<ordered_json>> parsing = QtConcurrent::run(
+                    [body = reply.body] { return std::make_shared<ordered_json>(parseBody(body)); });
+                const std::shared_ptr<ordered_json> tree = co_await parsing;
+                parsed = std::move(*tree);
+            } else {
+                parsed = parseBody(reply.body);
+            }
             if (!parsed.is_discarded())
                 reply.json = std::move(parsed);
         }
