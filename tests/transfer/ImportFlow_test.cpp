@@ -60,6 +60,22 @@ TEST(ImportTexts, SourcesKeepTheirOrderKeysAndOneExtensionEach)
     EXPECT_FALSE(isSameItemName(u"Mail"_s, u"Mail "_s));
 }
 
+TEST(ImportDialogsBehaviour, TheProgressDialogClosesOnlyWhenTheFlowFinishesIt)
+{
+    QWidget window;
+    window.resize(600, 500);
+    window.show();
+    auto* progress = new ImportProgressDialog(&window, 3);
+    progress->open();
+    progress->reject();  // Escape, or a tap on the scrim
+    EXPECT_TRUE(progress->isVisible());
+    progress->setProgress(2.0 / 3);
+    EXPECT_EQ(progress->progressText(), u"进度：67% (3 项)"_s);
+    EXPECT_DOUBLE_EQ(progress->bar()->value(), 2.0 / 3);
+    progress->finish();
+    EXPECT_FALSE(progress->isVisible());
+}
+
 class ImportFlowTest : public TransferTest {
 protected:
     void SetUp() override
@@ -312,6 +328,7 @@ TEST_F(ImportFlowTest, TheItemListAnnouncesOncePerBatch)
     for (int i = 0; i < 5; ++i) {
         records.push_back(record(u"批量 "_s + QString::number(i), {field("USERNAME", u"用户名"_s, u"u"_s, 0)}, i == 0));
         records.back().vaultId = vault.id;
+        records.back().archived = i == 1 ? 1 : 0;
     }
     QSignalSpy changed(items.get(), &ItemListState::changed);
     ImportRunOptions options;
@@ -324,6 +341,8 @@ TEST_F(ImportFlowTest, TheItemListAnnouncesOncePerBatch)
     EXPECT_EQ(changed.size(), 3) << "batches of 2, 2 and 1";
     EXPECT_EQ(items->items().size(), 5);
     EXPECT_EQ(held(u"批量 0"_s)->isFavorite, 1);
+    EXPECT_EQ(held(u"批量 1"_s)->archived, 1) << "the archive call follows the create";
+    EXPECT_EQ(held(u"批量 2"_s)->archived, 0);
 }
 
 }  // namespace
