@@ -651,7 +651,6 @@ ItemListState::ChangeBatch::~ChangeBatch()
         return;
     state_->batchChanged_ = false;
     state_->afterItemsChanged();
-    state_->saveDataCache();
     emit state_->changed();
 }
 

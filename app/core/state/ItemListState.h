@@ -125,10 +125,10 @@ public:
     // Recounts the held tags after a change of the items and rewrites the tags cache.
     void afterItemsChanged();
 
-    // While one lives, replaceItem, addItem and removeItem only change the list: the tags
-    // are recounted, both caches written and changed() sent once, when the last batch ends
-    // and something changed. For bulk work, which would otherwise redo that work over the
-    // whole vault for every item.
+    // While one lives, replaceItem, addItem and removeItem only change the list: what each
+    // of them does after a change (the tag recount with its cache write, and changed()) runs
+    // once, when the last batch ends and something changed. For bulk work, which would
+    // otherwise redo that work over the whole vault for every item.
     class ChangeBatch {
     public:
         explicit ChangeBatch(ItemListState& state);
