@@ -1,6 +1,9 @@
 // The application library: the host programs link it and call its entry.
 #include "account_ui/AccountRoutes.h"
 #include "shell/app/Routes.h"
+#include "shell/app/VaultTransfer.h"
+#include "transfer/export/VaultExport.h"
+#include "transfer/flow/ImportFlow.h"
 #include "vault_ui/gate/VaultGateRoute.h"
 
 namespace tamsora {
@@ -10,10 +13,18 @@ void registerScreens()
     registerAccountRoutes();
     registerVaultGateRoute();
 }
+// The settings' vault page starts these; each runs on its own until it ends. The hooks are
+// function-local objects of the shell, so they may be set while this library loads.
+void installTransferFlows()
+{
+    installImportFlow([](QWidget* context) { importFromOtherManager(context); });
+    installExportFlow([](QWidget* context) { exportVault(context); });
+}
 // The screens above the shell take their routes before the first screen is built. The
 // registration itself waits until then: the route names are globals of other libraries,
 // which need not have their values yet while this library loads.
 [[maybe_unused]] const bool screensRegistered = (addScreenRegistrar(&registerScreens), true);
+[[maybe_unused]] const bool transferFlowsInstalled = (installTransferFlows(), true);
 }  // namespace
 
 int applicationLibraryVersion() { return 1; }

@@ -7,22 +7,12 @@
 //
 // Needs the built stand-in service (its path is compiled in).
 
-#include "api/ApiClient.h"
-#include "api/UserApi.h"
 #include "core/crypto/Argon2id.h"
 #include "core/crypto/Base64.h"
-#include "core/crypto/ServiceEnvelope.h"
-#include "core/identity/DeviceIdentity.h"
-#include "core/state/AppContext.h"
-#include "core/state/CoreSessionHooks.h"
-#include "core/state/UserState.h"
-#include "core/state/VaultListState.h"
 #include "core/state/VaultLock.h"
-#include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
-#include "platform/fakes/FakePlatform.h"
 
-#include "StandinProcess.h"
+#include "StandinAccount.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -45,78 +35,13 @@ namespace {
 
 const QString kMaster = QStringLiteral("Vault#Pass9");
 
-class NoNavigator final : public AppNavigator {
-public:
-    AppContext* ctx = nullptr;
-    AppContext* context() override { return ctx; }
-    std::optional<QString> navigateAndClear(const QString&) override { return std::nullopt; }
-    std::optional<QString> replaceTopWithWorkspace() override { return std::nullopt; }
-};
-
 // The stand-in with one account and one closed vault, made once for the program.
-struct UnlockSetup {
-    test::StandinProcess standin;
-    fakes::FakePlatform platform;
-    std::shared_ptr<NoNavigator> navigator = std::make_shared<NoNavigator>();
-    AppContext context;
-    std::unique_ptr<UserState> user;
-    std::unique_ptr<VaultListState> vaults;
-    VaultRecord vault;
-    QString error;
-
-    UnlockSetup()
-    {
-        if (!standin.start()) {
-            error = standin.error();
-            return;
-        }
-        platform.deviceInfo->setMachineIdentifier(QStringLiteral("{bench-machine}"));
-        installCoreSessionHooks();
-        ApiClient::resetSharedClients();
-        user = std::make_unique<UserState>();
-        vaults = std::make_unique<VaultListState>();
-        context.userState = user.get();
-        context.vaultListState = vaults.get();
-        context.clearItemLists = [] {};
-        navigator->ctx = &context;
-        appNavigatorKey().mount(navigator);
-        QCoro::waitFor(prepare());
-    }
-
-    QCoro::Task<void> prepare()
-    {
-        const QString phone = QStringLiteral("13600000001");
-        const QString device = co_await deviceId();
-        // The requests are named before the co_await (see the coroutine traps in
-        // api/ApiCallTask.h).
-        const SendCodeRequest sendCode =
-            SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealForServer(phone)); });
-        co_await authApiClient().userApi().postUserSendCode(sendCode);
-        const RegisterRequest registration = RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-            b.setPhone(sealForServer(phone))
-                .setPassword(sealForServer(QStringLiteral("Bench0Pass1")))
-                .setCode(sealForServer(standin.smsCode()))
-                .setDeviceId(sealForServer(device))
-                .setDeviceName(sealForServer(QStringLiteral("Linux bench")));
-        });
-        auto reply = co_await authApiClient().userApi().postUserRegister(registration);
-        if (!reply || !reply->data || !reply->data->data()) {
-            error = QStringLiteral("registration failed");
-            co_return;
-        }
-        co_await user->saveLoginSession(openServerEnvelope(reply->data->data()->accessToken()));
-        const std::optional<VaultRecord> record = co_await newVaultRecord(QStringLiteral("基准"), QStringLiteral("lock"), kMaster);
-        if (!record || !(co_await vaults->createVault(*record)).isEmpty() || vaults->vaults().isEmpty()) {
-            error = QStringLiteral("vault creation failed");
-            co_return;
-        }
-        vault = vaults->vaults().first();
-    }
-};
+using UnlockSetup = bench::StandinAccount;
 
 UnlockSetup& setup()
 {
-    static UnlockSetup* s = new UnlockSetup;
+    static UnlockSetup* s = new UnlockSetup(QStringLiteral("{bench-machine}"), QStringLiteral("13600000001"),
+                                            QStringLiteral("基准"), kMaster);
     return *s;
 }
 

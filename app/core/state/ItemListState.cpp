@@ -238,8 +238,7 @@ void ItemListState::replaceItem(ItemRecord item)
     for (ItemRecord& held : items_) {
         if (held.id == item.id) {
             held = std::move(item);
-            afterItemsChanged();
-            emit changed();
+            itemsChanged();
             return;
         }
     }
@@ -248,15 +247,13 @@ void ItemListState::replaceItem(ItemRecord item)
 void ItemListState::addItem(ItemRecord item)
 {
     items_.append(std::move(item));
-    afterItemsChanged();
-    emit changed();
+    itemsChanged();
 }
 
 void ItemListState::removeItem(std::optional<qint64> id)
 {
     items_.removeIf([&](const ItemRecord& item) { return item.id == id; });
-    afterItemsChanged();
-    emit changed();
+    itemsChanged();
 }
 
 std::optional<ItemRecord> ItemListState::getItemById(std::optional<qint64> id) const
@@ -273,6 +270,27 @@ void ItemListState::clearItems()
 {
     releaseOffLoop(std::exchange(items_, {}));
     tags_ = {};
+}
+
+void ItemListState::itemsChanged()
+{
+    if (batchDepth_ > 0) {
+        batchChanged_ = true;
+        return;
+    }
+    afterItemsChanged();
+    emit changed();
+}
+
+ItemListState::ChangeBatch::ChangeBatch(ItemListState& state) : state_(&state) { ++state.batchDepth_; }
+
+ItemListState::ChangeBatch::~ChangeBatch()
+{
+    if (!state_ || --state_->batchDepth_ > 0 || !state_->batchChanged_)
+        return;
+    state_->batchChanged_ = false;
+    state_->afterItemsChanged();
+    emit state_->changed();
 }
 
 void ItemListState::afterItemsChanged()

@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -99,6 +100,21 @@ public:
 
     // Recounts the held tags after a change of the items and rewrites the tags cache.
     void afterItemsChanged();
+
+    // While one lives, replaceItem, addItem and removeItem only change the list: what each
+    // of them does after a change (the tag recount with its cache write, and changed()) runs
+    // once, when the last batch ends and something changed. For bulk work, which would
+    // otherwise redo that work over the whole vault for every item.
+    class ChangeBatch {
+    public:
+        explicit ChangeBatch(ItemListState& state);
+        ~ChangeBatch();
+        ChangeBatch(const ChangeBatch&) = delete;
+        ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+    private:
+        QPointer<ItemListState> state_;
+    };
     // A copy of each tag with item_count := the held non-archived items that carry it.
     QList<TagRecord> recountTags(const QList<TagRecord>& tags) const;
 
@@ -139,6 +155,8 @@ private:
     std::shared_ptr<SecureStore> store() const;
     ApiClient api() const;
     void setLoading(bool on);
+    // After the items changed: at once, or at the end of the open batch.
+    void itemsChanged();
 
     std::shared_ptr<SecureStore> store_;
     std::optional<ApiClient> api_;
@@ -149,6 +167,8 @@ private:
     bool isLoading_ = false;
     std::optional<QDateTime> lastRefreshAt_;
     ItemListView view_;
+    int batchDepth_ = 0;
+    bool batchChanged_ = false;
 };
 
 }  // namespace tamsora
