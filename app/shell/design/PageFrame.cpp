@@ -1,5 +1,7 @@
 #include "shell/design/PageFrame.h"
 
+#include "shell/design/PageStack.h"
+
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -57,6 +59,9 @@ void setPageCloser(std::function<void(QWidget*)> closer) { pageCloser() = std::m
 void closePage(QWidget* page)
 {
     if (!page)
+        return;
+    // A page of a nested stack goes back within that stack.
+    if (PageStack* stack = PageStack::enclosing(page); stack && stack->close(page))
         return;
     if (pageCloser())
         pageCloser()(page);
