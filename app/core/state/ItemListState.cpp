@@ -703,6 +703,19 @@ QCoro::Task<void> ItemListState::saveTagsCache()
     return writeSealed(std::move(write), false);
 }
 
+QCoro::Task<void> ItemListState::removeVaultCaches(qint64 vaultId)
+{
+    const std::shared_ptr<SecureStore> cacheStore = store();
+    if (!cacheStore)
+        co_return;
+    const QStringList keys{dataCacheKey(vaultId), tagsCacheKey(vaultId)};
+    for (const QString& entry : keys) {
+        const StoreStatus removed = co_await cacheStore->remove(entry);
+        if (!removed)
+            logError(QStringLiteral("删除保险库缓存失败: ") + removed.error());
+    }
+}
+
 namespace {
 // One sealed cache entry read and opened under the vault key. Nothing when the entry is absent,
 // cannot be read (logged with `failed`) or is no longer wanted once read; a failure to open it

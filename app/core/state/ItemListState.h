@@ -131,6 +131,8 @@ public:
     // open vault and key.
     QCoro::Task<void> saveDataCache();
     QCoro::Task<void> saveTagsCache();
+    // Removes both caches of a vault (one that was deleted); failures are logged.
+    QCoro::Task<void> removeVaultCaches(qint64 vaultId);
     // Fill empty lists from the caches of the open vault.
     QCoro::Task<void> loadDataCache();
     QCoro::Task<void> loadTagsCache();
