@@ -1,7 +1,9 @@
 // The application library: the host programs link it and call its entry.
 #include "account_ui/AccountRoutes.h"
+#include "account_ui/settings/SettingsSheet.h"
 #include "shell/app/Routes.h"
 #include "vault_ui/gate/VaultGateRoute.h"
+#include "vault_ui/workspace/VaultWorkspace.h"
 
 namespace tamsora {
 namespace {
@@ -9,6 +11,8 @@ void registerScreens()
 {
     registerAccountRoutes();
     registerVaultGateRoute();
+    // The workspace's "设置" opens the sheet of the settings screens.
+    setSettingsSheetOpener([](QWidget* context) { SettingsSheet::openOver(context); });
 }
 // The screens above the shell take their routes before the first screen is built. The
 // registration itself waits until then: the route names are globals of other libraries,

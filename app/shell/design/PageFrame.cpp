@@ -32,6 +32,17 @@ void fillBackground(QWidget* widget, const QColor& color)
     p.fillRect(widget->rect(), color);
 }
 
+
+QWidget* transparentContainer(QWidget* parent)
+{
+    // Not filled: the frame's own background shows through.
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(false);
+    return w;
+}
+
+}  // namespace
+
 QScrollArea* makeScrollArea(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -43,16 +54,6 @@ QScrollArea* makeScrollArea(QWidget* parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
     return scroll;
 }
-
-QWidget* transparentContainer(QWidget* parent)
-{
-    // Not filled: the frame's own background shows through.
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(false);
-    return w;
-}
-
-}  // namespace
 
 void setPageCloser(std::function<void(QWidget*)> closer) { pageCloser() = std::move(closer); }
 
