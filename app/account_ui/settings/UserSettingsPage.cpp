@@ -56,10 +56,10 @@ protected:
 
 }  // namespace
 
-QString accountDisplayName(const UserState* userState)
+QString accountDisplayName(const std::optional<UserInfo>& userInfo)
 {
-    if (userState && userState->userInfo()) {
-        const QString phone = openServerEnvelope(userState->userInfo()->phone());
+    if (userInfo) {
+        const QString phone = openServerEnvelope(userInfo->phone());
         if (!phone.isEmpty())
             return phone;
     }
@@ -142,7 +142,7 @@ AccountInfoCard::AccountInfoCard(UserState* userState, QWidget* parent) : QWidge
 
 void AccountInfoCard::refresh()
 {
-    name_->setText(accountDisplayName(userState_));
+    name_->setText(accountDisplayName(userState_ ? userState_->userInfo() : std::nullopt));
     const QString avatar = userState_ && userState_->userInfo() ? userState_->userInfo()->avatar() : QString();
     avatar_->setAddress(avatar);
 }

@@ -4,12 +4,15 @@
 // itself.
 
 #include "account_ui/AccountCalls.h"
+#include "api/records/UserInfo.h"
 
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class QPushButton;
 
@@ -22,7 +25,7 @@ class UserState;
 
 // The account name shown: the phone of the user info opened, or "已登录用户"
 // when there is no user info or it opens to nothing.
-QString accountDisplayName(const UserState* userState);
+QString accountDisplayName(const std::optional<UserInfo>& userInfo);
 
 // The round avatar of radius 24 on primary: the picture at the account's avatar
 // address when that is an https address that loaded within the size cap, else
