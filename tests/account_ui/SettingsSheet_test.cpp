@@ -4,8 +4,10 @@
 // registrar, and the biometric pages over the platform fakes.
 #include "account_ui/settings/AppSettingsPages.h"
 #include "account_ui/settings/BiometricPages.h"
+#include "account_ui/settings/LoginDevicesPage.h"
 #include "account_ui/settings/SettingsParts.h"
 #include "account_ui/settings/SettingsSheet.h"
+#include "account_ui/settings/UserSettingsPage.h"
 #include "account_ui/settings/VaultSettingsPage.h"
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/state/AutoLockState.h"
@@ -15,6 +17,7 @@
 #include "shell/app/AutoStart.h"
 #include "shell/app/Navigator.h"
 #include "shell/design/ConfirmDialog.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
@@ -26,11 +29,14 @@
 #include "shell/design/ToggleSwitch.h"
 
 #include "TestSupport.h"
+#include "ThemePictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QPixmap>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -492,6 +498,87 @@ TEST_F(BiometricPagesTest, SwitchingOffAsksFirstAndCancellingChangesNothing)
     EXPECT_FALSE(management->isEnabled());
     EXPECT_FALSE(await(biometrics.isBiometricEnabled(kVaultId)));
     EXPECT_EQ(platform.preferences->entry(perVaultKey(QStringLiteral("is_first_login"), kVaultId)), QVariant(false));
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures of the sheet and each of its pages at 500 and 1500 wide in both themes, to look
+// at: TAMSORA_SETTINGS_SHOTS=<folder> saves them there; without it they are still laid out.
+TEST_F(SettingsSheetTest, PicturesOfEveryPageAtBothWidthsInBothThemes)
+{
+    const QString folder = themedPicturesFolder("TAMSORA_SETTINGS_SHOTS");
+    const auto save = [&](const QString& name) {
+        QTest::qWait(30);
+        const QPixmap shot = window.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        }
+    };
+    UserDeviceInfo thisOne = UserDeviceInfo::fromUpdates([](UserDeviceInfoBuilder& b) {
+        b.setId(1).setDeviceName(QStringLiteral("Linux workstation")).setDeviceId(QStringLiteral("a")).setReqIp(
+             QStringLiteral("10.0.0.2")).setIsActive(1).setVerifyStatus(1)
+            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 7200).setUpdatedAt(0);
+    });
+    UserDeviceInfo other = UserDeviceInfo::fromUpdates([](UserDeviceInfoBuilder& b) {
+        b.setId(2).setDeviceName(QStringLiteral("Windows 11 <b>PC</b>")).setDeviceId(QStringLiteral("b")).setReqIp(
+             QString()).setIsActive(0).setVerifyStatus(1)
+            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 3 * 86400).setUpdatedAt(0);
+    });
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setTheme(brightness, std::nullopt);
+        for (const int width : {500, 1500}) {
+            window.resize(width, 900);
+            stack->resize(window.size());
+            const QString tag = QString::number(width) + QStringLiteral("-") + themeName(brightness);
+            SettingsSheet* sheet = openSheet();
+            save(QStringLiteral("home-") + tag);
+            const QStringList titles{QStringLiteral("用户"), QStringLiteral("密码库"), QStringLiteral("外观"),
+                                     QStringLiteral("系统"), QStringLiteral("关于")};
+            for (const QString& title : titles) {
+                tile(sheet, title)->tap();
+                if (auto* page = qobject_cast<AutoStartPage*>(sheet->pages()->top())) {
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isLoading(); }));
+                }
+                save(sheet->pages()->top()->objectName() + QStringLiteral("-") + tag);
+                sheet->back();
+            }
+            pushPage(sheet->pages(), new ChangePasswordPage);
+            save(QStringLiteral("ChangePasswordPage-") + tag);
+            sheet->back();
+            auto* rows = new QWidget;
+            auto* column = new QVBoxLayout(rows);
+            column->addWidget(new LoginDeviceRow(thisOne, true));
+            column->addWidget(new LoginDeviceRow(other, false));
+            column->addStretch(1);
+            pushPage(sheet->pages(), rows);
+            save(QStringLiteral("LoginDeviceRows-") + tag);
+            sheet->back();
+            platform.authenticator->setCanCheckBiometrics(true);
+            platform.authenticator->setDeviceSupported(true);
+            auto* biometric = new BiometricSettingsPage(7);
+            pushPage(sheet->pages(), biometric);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !biometric->isLoading(); }));
+            save(QStringLiteral("BiometricSettingsPage-") + tag);
+            sheet->back();
+            auto* management = new BiometricManagementPage(7);
+            pushPage(sheet->pages(), management);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !management->isLoading(); }));
+            save(QStringLiteral("BiometricManagementPage-") + tag);
+            sheet->back();
+            {
+                auto* dialog = new DeleteVaultDialog(workspace, &context);
+                dialog->open();
+                save(QStringLiteral("DeleteVaultDialog-") + tag);
+                delete dialog;
+            }
+            sheet->closeSheet();
+            ASSERT_TRUE(QTest::qWaitFor([] { return !sheetShown(); }));
+        }
+    }
+    currentTheme().setTheme(Brightness::light, std::nullopt);
 }
 
 }  // namespace

@@ -99,10 +99,8 @@ AppearanceSettingsPage::AppearanceSettingsPage(AppContext* context, QWidget* par
 AutoStartPage::AutoStartPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AutoStartPage"));
-    holder_ = new QWidget;
-    auto* holderLayout = new QVBoxLayout(holder_);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    framed(this, holder_, QStringLiteral("系统设置"));
+    body_ = new SwappingBody;
+    framed(this, body_, QStringLiteral("系统设置"));
     rebuild();
     loadAutoStartSwitch();
 }
@@ -129,10 +127,7 @@ void AutoStartPage::rebuild()
         column->add(new NoteCard);
         next = column;
     }
-    if (body_)
-        body_->deleteLater();
-    body_ = next;
-    holder_->layout()->addWidget(body_);
+    body_->showBody(next);
 }
 
 QCoro::Task<void> AutoStartPage::loadAutoStartSwitch()

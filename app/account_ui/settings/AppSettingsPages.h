@@ -13,6 +13,7 @@ namespace tamsora {
 struct AppContext;
 class SettingsDropDown;
 class SettingsRow;
+class SwappingBody;
 class ToggleSwitch;
 
 class AppearanceSettingsPage : public QWidget {
@@ -44,8 +45,7 @@ private:
     bool autoStartOn_ = true;
     bool loading_ = true;
     bool saving_ = false;
-    QWidget* holder_;
-    QWidget* body_ = nullptr;
+    SwappingBody* body_;
     ToggleSwitch* toggle_ = nullptr;
 };
 

@@ -43,27 +43,8 @@ QWidget* cardRow(const QString& title, const QString& subtitle, char32_t icon, s
     return new SurfaceCard(settingsRow(title, subtitle, icon, std::move(onTap), tweak), QMargins());
 }
 
-// The frame's body: a holder whose one child is replaced as the state changes.
-QWidget* replaceBody(QWidget* holder, QWidget*& body, QWidget* next)
-{
-    if (body)
-        body->deleteLater();
-    body = next;
-    holder->layout()->addWidget(next);
-    return next;
-}
-
-QWidget* newHolder()
-{
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return holder;
-}
-
 QWidget* scrollingColumn(const QList<QWidget*>& cards, const QList<int>& gapsBefore)
 {
-    QScrollArea* scroll = makeScrollArea();
     auto* list = new QWidget;
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
@@ -74,8 +55,7 @@ QWidget* scrollingColumn(const QList<QWidget*>& cards, const QList<int>& gapsBef
         column->addWidget(cards[i]);
     }
     column->addStretch(1);
-    scroll->setWidget(list);
-    return scroll;
+    return scrollingBody(list);
 }
 
 }  // namespace
@@ -83,10 +63,10 @@ QWidget* scrollingColumn(const QList<QWidget*>& cards, const QList<int>& gapsBef
 BiometricManagementPage::BiometricManagementPage(qint64 vaultId, QWidget* parent) : QWidget(parent), vaultId_(vaultId)
 {
     setObjectName(QStringLiteral("BiometricManagementPage"));
-    holder_ = newHolder();
+    body_ = new SwappingBody;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new PageFrame(holder_, pageOptions(QStringLiteral("生物识别管理"))));
+    layout->addWidget(new PageFrame(body_, pageOptions(QStringLiteral("生物识别管理"))));
     rebuild();
     loadBiometricStatus();
 }
@@ -99,7 +79,7 @@ QString BiometricManagementPage::statusText() const
 void BiometricManagementPage::rebuild()
 {
     if (loading_) {
-        replaceBody(holder_, body_, new LoadingPanel);
+        body_->showBody(new LoadingPanel);
         return;
     }
     const ColorRef tone(enabled_ ? &AppPalette::success : &AppPalette::error);
@@ -132,7 +112,7 @@ void BiometricManagementPage::rebuild()
                       QStringLiteral("生物识别解锁支持指纹、面容等系统生物识别方式。\n如需更换"
                                      "生物识别类型，请在系统设置中操作。"));
     gaps << 16;
-    replaceBody(holder_, body_, scrollingColumn(cards, gaps));
+    body_->showBody(scrollingColumn(cards, gaps));
 }
 
 QCoro::Task<void> BiometricManagementPage::loadBiometricStatus()
@@ -206,12 +186,12 @@ QCoro::Task<void> BiometricManagementPage::confirmDisableBiometrics()
 BiometricSettingsPage::BiometricSettingsPage(qint64 vaultId, QWidget* parent) : QWidget(parent), vaultId_(vaultId)
 {
     setObjectName(QStringLiteral("BiometricSettingsPage"));
-    holder_ = newHolder();
+    body_ = new SwappingBody;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     PageFrameOptions options = pageOptions(QStringLiteral("生物识别设置"));
     options.backAction = [this] { close(false); };
-    layout->addWidget(new PageFrame(holder_, std::move(options)));
+    layout->addWidget(new PageFrame(body_, std::move(options)));
     rebuild();
     loadBiometricSettings();
 }
@@ -226,17 +206,16 @@ void BiometricSettingsPage::rebuild()
 {
     toggle_ = nullptr;
     if (loading_) {
-        replaceBody(holder_, body_, new LoadingPanel);
+        body_->showBody(new LoadingPanel);
         return;
     }
     if (!supported_) {
         auto* back = new QPushButton(QStringLiteral("返回"));
         styleSecondaryButton(back);
         connect(back, &QAbstractButton::clicked, this, [this] { close(false); });
-        replaceBody(holder_, body_,
-                    new MessagePanel(QStringLiteral("设备不支持生物识别"),
-                                     QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"), 0xE569,
-                                     back));
+        body_->showBody(new MessagePanel(QStringLiteral("设备不支持生物识别"),
+                                         QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"), 0xE569,
+                                         back));
         return;
     }
     toggle_ = new ToggleSwitch(enabled_);
@@ -250,7 +229,7 @@ void BiometricSettingsPage::rebuild()
     cards << noteCard(QStringLiteral("说明"),
                       QStringLiteral("启用后可使用系统生物识别（如指纹、面容）进行解锁。\n如需"
                                      "更换生物识别类型，请在系统设置中操作。"));
-    replaceBody(holder_, body_, scrollingColumn(cards, {0, 24}));
+    body_->showBody(scrollingColumn(cards, {0, 24}));
 }
 
 QCoro::Task<void> BiometricSettingsPage::loadBiometricSettings()

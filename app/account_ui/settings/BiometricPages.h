@@ -13,6 +13,7 @@
 
 namespace tamsora {
 
+class SwappingBody;
 class ToggleSwitch;
 
 class BiometricManagementPage : public QWidget {
@@ -36,8 +37,7 @@ private:
     BiometricUnlock biometrics_;
     bool loading_ = true;
     bool enabled_ = false;
-    QWidget* holder_;
-    QWidget* body_ = nullptr;
+    SwappingBody* body_;
 };
 
 class BiometricSettingsPage : public QWidget {
@@ -66,8 +66,7 @@ private:
     bool loading_ = true;
     bool supported_ = false;
     bool enabled_ = false;
-    QWidget* holder_;
-    QWidget* body_ = nullptr;
+    SwappingBody* body_;
     ToggleSwitch* toggle_ = nullptr;
 };
 

@@ -213,15 +213,13 @@ LoginDevicesPage::LoginDevicesPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LoginDevicesPage"));
     refresh_ = new IconButton(0xE514, QStringLiteral("刷新"));
-    holder_ = new QWidget;
-    auto* holderLayout = new QVBoxLayout(holder_);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
+    body_ = new SwappingBody;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     PageFrameOptions options = pageOptions(QStringLiteral("登录设备管理"));
     options.actions = {refresh_};
     options.padding = QMargins(0, 8, 0, 8);
-    layout->addWidget(new PageFrame(holder_, std::move(options)));
+    layout->addWidget(new PageFrame(body_, std::move(options)));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { loadLoginDevices(); });
     rebuild();
     loadLoginDevices();
@@ -230,7 +228,7 @@ LoginDevicesPage::LoginDevicesPage(QWidget* parent) : QWidget(parent)
 
 QList<LoginDeviceRow*> LoginDevicesPage::rows() const
 {
-    return body_ ? body_->findChildren<LoginDeviceRow*>() : QList<LoginDeviceRow*>();
+    return body_->current() ? body_->current()->findChildren<LoginDeviceRow*>() : QList<LoginDeviceRow*>();
 }
 
 void LoginDevicesPage::rebuild()
@@ -244,7 +242,6 @@ void LoginDevicesPage::rebuild()
         next = new LoadErrorPanel(*loadError_, [this] { loadLoginDevices(); });
     } else if (!devices_.isEmpty()) {
         shown_ = Shown::list;
-        QScrollArea* scroll = makeScrollArea();
         auto* list = new QWidget;
         auto* column = new QVBoxLayout(list);
         column->setContentsMargins(0, 0, 0, 0);
@@ -257,16 +254,12 @@ void LoginDevicesPage::rebuild()
             column->addWidget(row);
         }
         column->addStretch(1);
-        scroll->setWidget(list);
-        next = scroll;
+        next = scrollingBody(list);
     } else {
         shown_ = Shown::empty;
         next = new MessagePanel(QStringLiteral("暂无登录设备"), QString(), 0xE1CC);
     }
-    if (body_)
-        body_->deleteLater();
-    body_ = next;
-    holder_->layout()->addWidget(body_);
+    body_->showBody(next);
 }
 
 QCoro::Task<void> LoginDevicesPage::loadLoginDevices()

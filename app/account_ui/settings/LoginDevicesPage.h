@@ -19,6 +19,7 @@ class QStackedLayout;
 namespace tamsora {
 
 class IconButton;
+class SwappingBody;
 class TextLabel;
 
 // The icon of a device by its name: android/手机, iphone/ios, windows/pc, mac,
@@ -83,8 +84,7 @@ private:
     std::optional<QString> currentDeviceId_;
     Shown shown_ = Shown::loading;
     IconButton* refresh_;
-    QWidget* holder_;
-    QWidget* body_ = nullptr;
+    SwappingBody* body_;
 };
 
 }  // namespace tamsora

@@ -1,13 +1,16 @@
 #include "account_ui/settings/SettingsParts.h"
 
 #include "account_ui/AccountCalls.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Settings.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -72,6 +75,13 @@ SettingsDropDown::SettingsDropDown(const QStringList& labels, int current, std::
             return;
         choice(position);
     });
+    // The style sheet hides the platform arrow; the catalogue's one takes its place.
+    auto* arrowRow = new QHBoxLayout(this);
+    arrowRow->setContentsMargins(0, 0, 2, 0);
+    arrowRow->addStretch(1);
+    auto* arrow = new IconView(icons::keyboardArrowDownRounded, 20, ColorRef(&AppPalette::textSecondary));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrowRow->addWidget(arrow, 0, Qt::AlignVCenter);
     restyle();
     connect(&currentTheme(), &CurrentTheme::changed, this, [this] { restyle(); });
 }
@@ -86,10 +96,11 @@ void SettingsDropDown::restyle()
 {
     const AppPalette& pal = paletteOf(this);
     setStyleSheet(QStringLiteral("QComboBox { background: transparent; color: %1; border: "
-                                 "none; padding: 4px 8px;"
+                                 "none; padding: 4px 26px 4px 8px;"
                                  " font-size: 14px; min-height: 32px; }"
                                  "QComboBox:hover { background: %3; border-radius: 8px; }"
-                                 "QComboBox::drop-down { border: none; width: 20px; }"
+                                 "QComboBox::drop-down { border: none; width: 24px; }"
+                                 "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
                                  "QComboBox QAbstractItemView { background: %2; color: %1; "
                                  "border: 1px solid %4;"
                                  " selection-background-color: %3; selection-color: %1; "
@@ -102,15 +113,39 @@ SettingsColumn::SettingsColumn(QMargins padding, int spacing, QWidget* parent) :
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = makeScrollArea(this);
     auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(padding);
     list_->setSpacing(spacing);
     list_->addStretch(1);
+    outer->addWidget(scrollingBody(content));
+}
+
+QScrollArea* scrollingBody(QWidget* content)
+{
+    QScrollArea* scroll = makeScrollArea();
     scroll->setWidget(content);
-    outer->addWidget(scroll);
+    // setWidget turns the content's background filling on.
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+SwappingBody::SwappingBody(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void SwappingBody::showBody(QWidget* next)
+{
+    if (current_) {
+        layout()->removeWidget(current_);
+        current_->hide();
+        current_->deleteLater();
+    }
+    current_ = next;
+    layout()->addWidget(next);
 }
 
 void SettingsColumn::add(QWidget* section) { list_->insertWidget(list_->count() - 1, section); }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tamsora {
@@ -63,6 +64,24 @@ public:
 
 private:
     QVBoxLayout* list_;
+};
+
+// A scroll area around `content`, painting nothing of its own (nor letting the content
+// fill its background), so that the page's background shows through.
+QScrollArea* scrollingBody(QWidget* content);
+
+// A page body whose one child is swapped as the page's state changes (loading, error,
+// list); it takes all the room its frame gives it.
+class SwappingBody : public QWidget {
+    Q_OBJECT
+public:
+    explicit SwappingBody(QWidget* parent = nullptr);
+    // Shows `next` in place of what was shown; the old child goes at once.
+    void showBody(QWidget* next);
+    QWidget* current() const { return current_; }
+
+private:
+    QWidget* current_ = nullptr;
 };
 
 // The page widget that holds a frame, so that the page stack shows and discards

@@ -1,6 +1,7 @@
 #include "account_ui/settings/SettingsSheet.h"
 
 #include "account_ui/settings/AppSettingsPages.h"
+#include "account_ui/settings/SettingsParts.h"
 #include "account_ui/settings/UserSettingsPage.h"
 #include "account_ui/settings/VaultSettingsPage.h"
 #include "core/state/AppContext.h"
@@ -165,7 +166,6 @@ SettingsHome::SettingsHome(AppContext* context, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("SettingsHome"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QScrollArea* scroll = makeScrollArea(this);
     auto* content = new QWidget;
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(16, 16, 16, 16);
@@ -177,8 +177,7 @@ SettingsHome::SettingsHome(AppContext* context, QWidget* parent) : QWidget(paren
         list->addWidget(tile);
     }
     list->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(scrollingBody(content));
 }
 
 SettingsSheet::SettingsSheet(QWidget* context, AppContext* appContext)

@@ -174,9 +174,7 @@ UserSettingsPage::UserSettingsPage(AppContext* context, QWidget* parent)
     column->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = makeScrollArea();
-    scroll->setWidget(body);
-    layout->addWidget(new PageFrame(scroll, pageOptions(QStringLiteral("用户"))));
+    layout->addWidget(new PageFrame(scrollingBody(body), pageOptions(QStringLiteral("用户"))));
 }
 
 void UserSettingsPage::openChangePassword() { pushPage(this, new ChangePasswordPage); }
