@@ -230,6 +230,20 @@ TEST_F(SettingsSheetTest, TheSheetGoesWithTheRouteUnderIt)
     }
 }
 
+TEST_F(SettingsSheetTest, SigningOutFromTheUserPageLeavesTheSignInPageAlone)
+{
+    navigator->push(new QWidget, QStringLiteral("/below"));
+    workspace = navigator->top();
+    SettingsSheet* sheet = openSheet();
+    tile(sheet, QStringLiteral("用户"))->tap();
+    SettingsRow* row = findSettingsRow(sheet->pages()->top(), QStringLiteral("注销退出"));
+    ASSERT_NE(row, nullptr);
+    row->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator->routeNames() == QStringList{kLoginRoute}; }))
+        << navigator->routeNames().join(u'|').toStdString();
+    EXPECT_FALSE(sheetShown());
+}
+
 TEST_F(SettingsSheetTest, OptionsApplyAtOnceAndOutliveARestartOfTheStateObjects)
 {
     AppearanceSettingsPage appearance(&context);
