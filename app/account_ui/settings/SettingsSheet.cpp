@@ -6,6 +6,7 @@
 #include "account_ui/settings/VaultSettingsPage.h"
 #include "core/state/AppContext.h"
 #include "shell/design/AppIcons.h"
+#include "shell/design/ChoiceTile.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -49,6 +50,14 @@ QWidget* routeScreenOf(QWidget* widget)
     return nullptr;
 }
 
+// The box of radius 12 on primarySubtle holding an icon (20, primary).
+QWidget* settingsIconBox(char32_t icon, int side)
+{
+    return new TintedIconBox(icon, {.side = side, .iconSize = 20, .radius = 12,
+                                    .iconColor = ColorRef(&AppPalette::primary),
+                                    .fill = ColorRef(&AppPalette::primarySubtle)});
+}
+
 }  // namespace
 
 const QList<SettingsEntry>& settingsEntries()
@@ -85,31 +94,12 @@ SheetPlacement settingsSheetPlacement(QSize available, int bottomInset)
     return placement;
 }
 
-SettingsIconBox::SettingsIconBox(char32_t icon, int side, QWidget* parent) : QWidget(parent), side_(side)
-{
-    setFixedSize(side, side);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new IconView(icon, 20, ColorRef(&AppPalette::primary)), 0, Qt::AlignCenter);
-    ClickableSurface::passThrough(this);
-    connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-void SettingsIconBox::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(paletteOf(this).primarySubtle);
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
-}
-
 SettingsHeader::SettingsHeader(QWidget* parent) : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 16, 12, 16);
     row->setSpacing(12);
-    row->addWidget(new SettingsIconBox(0xF36E, 40), 0, Qt::AlignVCenter);
+    row->addWidget(settingsIconBox(0xF36E, 40), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(QStringLiteral("设置"), AppTypography::titleMedium));
@@ -135,7 +125,7 @@ SettingsEntryTile::SettingsEntryTile(const SettingsEntry& entry, std::function<v
     auto* row = new QHBoxLayout(surface);
     row->setContentsMargins(16, 14, 12, 14);
     row->setSpacing(16);
-    row->addWidget(new SettingsIconBox(entry.icon, 48), 0, Qt::AlignVCenter);
+    row->addWidget(settingsIconBox(entry.icon, 48), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     title_ = new TextLabel(entry.title, AppTypography::labelLarge);

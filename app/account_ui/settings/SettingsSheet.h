@@ -49,20 +49,6 @@ struct SheetPlacement {
 };
 SheetPlacement settingsSheetPlacement(QSize available, int bottomInset = 0);
 
-// The box of radius 12 on primarySubtle holding an icon (20, primary).
-class SettingsIconBox : public QWidget {
-    Q_OBJECT
-public:
-    SettingsIconBox(char32_t icon, int side, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {side_, side_}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    int side_;
-};
-
 // The icon box, "设置" over "管理账户、保险库和应用偏好" and the close button.
 class SettingsHeader : public QWidget {
     Q_OBJECT
