@@ -11,7 +11,6 @@
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -152,21 +151,6 @@ void SwappingBody::showBody(QWidget* next)
 void SettingsColumn::add(QWidget* section) { list_->insertWidget(list_->count() - 1, section); }
 
 void SettingsColumn::addSpacing(int pixels) { list_->insertSpacing(list_->count() - 1, pixels); }
-
-RoundedFill::RoundedFill(ColorRef fill, double radius, QWidget* parent)
-    : QWidget(parent), fill_(std::move(fill)), radius_(radius)
-{
-    connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-void RoundedFill::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill_.resolve(paletteOf(this)));
-    p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-}
 
 QWidget* settingsPage(QWidget* frame, const QString& objectName)
 {

@@ -84,20 +84,6 @@ private:
     QWidget* current_ = nullptr;
 };
 
-// A container painted as a rounded box in one colour of the palette.
-class RoundedFill : public QWidget {
-    Q_OBJECT
-public:
-    RoundedFill(ColorRef fill, double radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    ColorRef fill_;
-    double radius_;
-};
-
 // The page widget that holds a frame, so that the page stack shows and discards
 // one widget.
 QWidget* settingsPage(QWidget* frame, const QString& objectName);
