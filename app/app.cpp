@@ -1,10 +1,12 @@
 // The application library: the host programs link it and call its entry.
 #include "account_ui/AccountRoutes.h"
+#include "account_ui/settings/SettingsSheet.h"
 #include "shell/app/Routes.h"
 #include "shell/app/VaultTransfer.h"
 #include "transfer/export/VaultExport.h"
 #include "transfer/flow/ImportFlow.h"
 #include "vault_ui/gate/VaultGateRoute.h"
+#include "vault_ui/workspace/VaultWorkspace.h"
 
 namespace tamsora {
 namespace {
@@ -12,6 +14,8 @@ void registerScreens()
 {
     registerAccountRoutes();
     registerVaultGateRoute();
+    // The workspace's "设置" opens the sheet of the settings screens.
+    setSettingsSheetOpener([](QWidget* context) { SettingsSheet::openOver(context); });
 }
 // The settings' vault page starts these; each runs on its own until it ends. The hooks are
 // function-local objects of the shell, so they may be set while this library loads.

@@ -3,6 +3,7 @@
 // shell's placeholder (which carries the same object name).
 
 #include "account_ui/LoginPage.h"
+#include "account_ui/settings/SettingsSheet.h"
 #include "shell/app/Routes.h"
 #include "vault_ui/gate/VaultGateScreen.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
@@ -32,6 +33,22 @@ TEST(AppScreens, TheLibraryPutsItsScreensInPlaceOfThePlaceholders)
     }
     std::unique_ptr<QWidget> workspace(buildWorkspaceScreen());
     EXPECT_NE(qobject_cast<VaultWorkspace*>(workspace.get()), nullptr);
+}
+
+TEST(AppScreens, TheWorkspaceSettingsEntryOpensTheSettingsSheet)
+{
+    // The screens take their places when the first one is built.
+    std::unique_ptr<QWidget> first(routeBuilder(kLoginRouteName)());
+    QWidget window;
+    window.resize(1000, 800);
+    auto* screen = new QWidget(&window);
+    window.show();
+    openSettingsSheet(screen);
+    SettingsSheet* sheet = SettingsSheet::current();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->window(), &window);
+    sheet->closeSheet();
+    EXPECT_EQ(SettingsSheet::current(), nullptr);
 }
 
 }  // namespace

@@ -66,14 +66,14 @@ void ItemListState::setLoading(bool on)
     emit changed();
 }
 
-QCoro::Task<void> ItemListState::refreshItems(bool silent)
+QCoro::Task<QString> ItemListState::refreshItems(bool silent)
 {
     const std::optional<VaultRecord> vault = currentVault();
     if (!vault) {
         items_ = {};
         tags_ = {};
         emit changed();
-        co_return;
+        co_return QStringLiteral("未打开保险库");
     }
     const quint64 generation = OpenVault::generation();
     QPointer<ItemListState> self(this);
@@ -81,6 +81,7 @@ QCoro::Task<void> ItemListState::refreshItems(bool silent)
         setLoading(true);
 
     std::exception_ptr error;
+    QString failure;
     try {
         // Both start at once; the items are waited for first.
         QCoro::Task<std::optional<QList<ItemRecord>>> fetchingItems = fetchItems();
@@ -88,7 +89,7 @@ QCoro::Task<void> ItemListState::refreshItems(bool silent)
         std::optional<QList<ItemRecord>> fetchedItems = co_await std::move(fetchingItems);
         std::optional<QList<TagRecord>> fetchedTags = co_await std::move(fetchingTags);
         if (!self)
-            co_return;
+            co_return QStringLiteral("保险库已关闭");
 
         // Locked or replaced meanwhile, or nothing arrived: what is held stays as it is.
         const bool sameVault = OpenVault::generation() == generation;
@@ -102,14 +103,21 @@ QCoro::Task<void> ItemListState::refreshItems(bool silent)
                 saveDataCache();
             if (fetchedTags)
                 saveTagsCache();
+        } else if (!sameVault) {
+            failure = QStringLiteral("保险库已锁定");
+        } else {
+            failure = QStringLiteral("无法从服务器获取数据，请检查网络连接");
         }
     } catch (...) {
         error = std::current_exception();
     }
-    if (error)
-        logError(QStringLiteral("获取数据失败: ") + errorText(error));
+    if (error) {
+        failure = errorText(error);
+        logError(QStringLiteral("获取数据失败: ") + failure);
+    }
     if (!silent && self)
         setLoading(false);
+    co_return failure;
 }
 
 QCoro::Task<std::optional<QList<ItemRecord>>> ItemListState::fetchItems()

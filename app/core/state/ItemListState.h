@@ -65,8 +65,9 @@ public:
     std::optional<QDateTime> lastRefreshAt() const { return lastRefreshAt_; }
 
     // Fetches items and tags together and takes what arrived. With no vault open both lists
-    // are emptied. Not silent: isLoading is true until it ends.
-    QCoro::Task<void> refreshItems(bool silent = false);
+    // are emptied. Not silent: isLoading is true until it ends. "" when the service's lists
+    // arrived, else why nothing was taken (what is held then stays).
+    QCoro::Task<QString> refreshItems(bool silent = false);
     // The open vault's items as local records (opened and converted on workers), or none.
     // Values of items held unchanged are taken from the held items, not opened again.
     QCoro::Task<std::optional<QList<ItemRecord>>> fetchItems();

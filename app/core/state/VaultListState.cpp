@@ -1,6 +1,7 @@
 #include "core/state/VaultListState.h"
 
 #include "api/VaultApi.h"
+#include "core/biometric/BiometricUnlock.h"
 #include "core/crypto/CryptoError.h"
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/SrpClient.h"
@@ -213,6 +214,10 @@ QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api)
         }
     }
     co_await std::move(removingCaches);
+    BiometricUnlock biometrics;
+    co_await biometrics.disableBiometricUnlock(vault->id);
+    if (context && context->vaultListState)
+        co_await context->vaultListState->forgetVault(vault->id);
     co_return true;
 }
 
@@ -342,6 +347,35 @@ QCoro::Task<void> VaultListState::forgetAccountVaults()
         logError(QStringLiteral("清除保险库缓存失败: ") + cacheRemoved.error());
     if (!lastIdRemoved)
         logError(QStringLiteral("清除上次登录的保险库 id 失败: ") + lastIdRemoved.error());
+}
+
+QCoro::Task<void> VaultListState::forgetVault(qint64 vaultId)
+{
+    const QPointer<VaultListState> self(this);
+    const std::shared_ptr<SecureStore> store = store_;
+    vaults_.removeIf([vaultId](const VaultRecord& vault) { return vault.id == vaultId; });
+    Q_EMIT changed();
+    if (!store) {
+        logError(QStringLiteral("清除保险库缓存失败: ") + noStoreText());
+        co_return;
+    }
+    // An empty list is not written (saveVaultCache keeps the old cache then), so the cache
+    // of the last vault is removed instead.
+    if (vaults_.isEmpty()) {
+        const StoreStatus removed = co_await store->remove(QString::fromLatin1(kVaultListCacheKey));
+        if (!removed)
+            logError(QStringLiteral("清除保险库缓存失败: ") + removed.error());
+    } else {
+        co_await saveVaultCache();
+    }
+    if (!self)
+        co_return;
+    const std::optional<qint64> last = co_await readLastVaultId(store);
+    if (last == vaultId) {
+        const StoreStatus removed = co_await store->remove(QString::fromLatin1(kLastVaultIdKey));
+        if (!removed)
+            logError(QStringLiteral("清除上次登录的保险库 id 失败: ") + removed.error());
+    }
 }
 
 QCoro::Task<bool> VaultListState::vaultLogin(VaultRecord vault, QString masterPassword, bool navigate)

@@ -79,8 +79,9 @@ QCoro::Task<QString> createVaultOnServer(VaultRecord vault, ApiClient api = ApiC
 QCoro::Task<std::optional<qint64>> readLastVaultId(std::shared_ptr<SecureStore> store = nullptr);
 
 // Deletes the open vault on the service. On success the vault is closed, the item lists of
-// the context are emptied and the vault's stored session and item cache files are
-// forgotten. False (logged)
+// the context are emptied, and everything this machine keeps of the vault goes: its stored
+// session, its sealed item and tag cache files, its biometric secret, and its entry in the
+// context's vault list and the list cache. False (logged)
 // without an open vault, and when the service did not confirm (code 0 and data true).
 QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api = ApiClient::instance());
 
@@ -113,6 +114,10 @@ public:
     // vault's id: the next account to sign in sees nothing of this one. A load still running
     // drops what it fetched.
     QCoro::Task<void> forgetAccountVaults();
+
+    // Drops one vault (deleted on the service) from the list and the list cache, and the
+    // last opened vault's id when it is that vault's, so that the gate no longer offers it.
+    QCoro::Task<void> forgetVault(qint64 vaultId);
 
     // Opens the vault: true when it is open. `navigate` tells whether a later re-login of
     // the background refresh re-opens the workspace (the bridge passes false).

@@ -88,6 +88,10 @@ QCoro::Task<AutoStartOutcome> XdgAutoStartRegistrar::enable()
     co_return AutoStartOutcome::ok();
 }
 
+QCoro::Task<std::optional<bool>> AutoStartRegistrar::isRegistered() { co_return std::nullopt; }
+
+QCoro::Task<std::optional<bool>> XdgAutoStartRegistrar::isRegistered() { co_return QFile::exists(entryPath()); }
+
 QCoro::Task<AutoStartOutcome> XdgAutoStartRegistrar::disable()
 {
     QFile file(entryPath());
@@ -115,6 +119,21 @@ QCoro::Task<bool> isAutoStartEnabled(std::shared_ptr<PreferencesStore> preferenc
         co_return true;
     const StoreRead<bool> stored = co_await preferences->readBool(QString::fromLatin1(kAutoStartEnabledKey));
     co_return stored.isFound() ? stored.value() : true;
+}
+
+QCoro::Task<bool> autoStartSwitchPosition(std::shared_ptr<PreferencesStore> preferences)
+{
+    preferences = preferencesOr(std::move(preferences));
+    if (preferences) {
+        const StoreRead<bool> stored = co_await preferences->readBool(QString::fromLatin1(kAutoStartEnabledKey));
+        if (stored.isFound())
+            co_return stored.value();
+        // A read error is not a first start: the default stands.
+        if (stored.isFailed())
+            co_return true;
+    }
+    const std::optional<bool> registered = co_await autoStartRegistrar()->isRegistered();
+    co_return registered.value_or(true);
 }
 
 QCoro::Task<bool> setAutoStartEnabled(bool on, std::shared_ptr<PreferencesStore> preferences)

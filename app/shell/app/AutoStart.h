@@ -18,6 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 
 namespace tamsora {
 
@@ -47,6 +48,8 @@ public:
     virtual QCoro::Task<AutoStartOutcome> enable() = 0;
     // Removing a registration that does not exist is done, not a failure.
     virtual QCoro::Task<AutoStartOutcome> disable() = 0;
+    // Whether the program is registered now; none when the registrar cannot tell.
+    virtual QCoro::Task<std::optional<bool>> isRegistered();
 };
 
 // The XDG autostart entry "tamsora.desktop" in `folder` (default: "autostart" in the user's
@@ -58,6 +61,7 @@ public:
     QString systemName() const override { return QStringLiteral("Linux"); }
     QCoro::Task<AutoStartOutcome> enable() override;
     QCoro::Task<AutoStartOutcome> disable() override;
+    QCoro::Task<std::optional<bool>> isRegistered() override;
 
     QString entryPath() const;
     static QString defaultFolder();
@@ -79,6 +83,10 @@ std::shared_ptr<AutoStartRegistrar> autoStartRegistrar();
 // The stored choice; true when it was never stored or cannot be read. Without a store the
 // registered preferences are asked.
 QCoro::Task<bool> isAutoStartEnabled(std::shared_ptr<PreferencesStore> preferences = nullptr);
+
+// What the system page's switch shows: the stored choice; before the user ever chose,
+// whether the program is really registered (on when the registrar cannot tell).
+QCoro::Task<bool> autoStartSwitchPosition(std::shared_ptr<PreferencesStore> preferences = nullptr);
 
 // Stores the choice, then registers or unregisters. True when both worked. False when the
 // choice could not be stored ("设置开机自动启动失败: " is printed), or when the registration

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorosignal.h>
@@ -25,14 +26,40 @@ class DialogCard : public QWidget {
 public:
     DialogCard(const double* radius, QWidget* parent) : QWidget(parent), radius_(radius) {}
 
+    ColorRef background = ColorRef(&AppPalette::backgroundElevated);
+    bool topCornersOnly = false;
+    bool clipsContent = false;
+
+    void updateMask()
+    {
+        if (clipsContent)
+            setMask(QRegion(shape(QRectF(rect())).toFillPolygon().toPolygon()));
+        else
+            clearMask();
+    }
+
+    // The card's outline: the rounded box, with square bottom corners for a bottom sheet.
+    QPainterPath shape(const QRectF& box) const
+    {
+        QPainterPath path;
+        path.addRoundedRect(box, *radius_, *radius_);
+        if (topCornersOnly && box.height() > *radius_) {
+            QPainterPath bottom;
+            bottom.addRect(QRectF(box.left(), box.bottom() - *radius_, box.width(), *radius_));
+            path = path.united(bottom);
+        }
+        return path;
+    }
+
 protected:
+    void resizeEvent(QResizeEvent*) override { updateMask(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).backgroundElevated);
-        p.drawRoundedRect(QRectF(rect()), *radius_, *radius_);
+        p.setBrush(background.resolve(paletteOf(this)));
+        p.drawPath(shape(QRectF(rect())));
     }
 
 private:
@@ -82,6 +109,35 @@ void OverlayDialog::setCardRadius(double radius)
     update();
 }
 
+void OverlayDialog::setCardTopCornersOnly(bool topOnly)
+{
+    auto* card = static_cast<DialogCard*>(card_);
+    card->topCornersOnly = topOnly;
+    card->updateMask();
+    card->update();
+    update();
+}
+
+void OverlayDialog::setCardClipsContent(bool clips)
+{
+    auto* card = static_cast<DialogCard*>(card_);
+    card->clipsContent = clips;
+    card->updateMask();
+}
+
+void OverlayDialog::setCardBackground(ColorRef color)
+{
+    static_cast<DialogCard*>(card_)->background = std::move(color);
+    card_->update();
+}
+
+QRect OverlayDialog::cardGeometryFor(QSize window, int wantedHeight) const
+{
+    const int w = cardWidthFor(window.width());
+    const int h = std::max(0, std::min(wantedHeight, cardMaxHeightFor(window.height())));
+    return {(window.width() - w) / 2, (window.height() - h) / 2, w, h};
+}
+
 void OverlayDialog::setCardPadding(QMargins padding)
 {
     content_->setContentsMargins(padding);
@@ -101,8 +157,7 @@ void OverlayDialog::place()
     setGeometry(window_->rect());
     const int w = cardWidthFor(width());
     const int wanted = content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
-    const int h = std::max(0, std::min(wanted, cardMaxHeightFor(height())));
-    card_->setGeometry((width() - w) / 2, (height() - h) / 2, w, h);
+    card_->setGeometry(cardGeometryFor(size(), wanted));
     update();
 }
 

@@ -31,7 +31,16 @@ public:
     virtual int cardWidthFor(int windowWidth) const;
     // The card's greatest height in a window of the height given: the window less its insets.
     virtual int cardMaxHeightFor(int windowHeight) const;
+    // Where the card sits in a window of the size given, for a card that would like the
+    // height given: centred at cardWidthFor and at most cardMaxHeightFor, unless a subclass
+    // places it otherwise.
+    virtual QRect cardGeometryFor(QSize window, int wantedHeight) const;
     void setCardRadius(double radius);
+    // Only the two top corners rounded (a sheet at the bottom edge), or all four.
+    void setCardTopCornersOnly(bool topOnly);
+    void setCardBackground(ColorRef color);  // default backgroundElevated
+    // Clips what the card holds to its rounded outline (pages that paint to their edges).
+    void setCardClipsContent(bool clips);
     void setCardPadding(QMargins padding);
     void setBarrierDismissible(bool dismissible) { dismissible_ = dismissible; }
     bool isBarrierDismissible() const { return dismissible_; }

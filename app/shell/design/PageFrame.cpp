@@ -1,5 +1,7 @@
 #include "shell/design/PageFrame.h"
 
+#include "shell/design/PageStack.h"
+
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -30,6 +32,17 @@ void fillBackground(QWidget* widget, const QColor& color)
     p.fillRect(widget->rect(), color);
 }
 
+
+QWidget* transparentContainer(QWidget* parent)
+{
+    // Not filled: the frame's own background shows through.
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(false);
+    return w;
+}
+
+}  // namespace
+
 QScrollArea* makeScrollArea(QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
@@ -42,21 +55,14 @@ QScrollArea* makeScrollArea(QWidget* parent)
     return scroll;
 }
 
-QWidget* transparentContainer(QWidget* parent)
-{
-    // Not filled: the frame's own background shows through.
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(false);
-    return w;
-}
-
-}  // namespace
-
 void setPageCloser(std::function<void(QWidget*)> closer) { pageCloser() = std::move(closer); }
 
 void closePage(QWidget* page)
 {
     if (!page)
+        return;
+    // A page of a nested stack goes back within that stack.
+    if (PageStack* stack = PageStack::enclosing(page); stack && stack->close(page))
         return;
     if (pageCloser())
         pageCloser()(page);

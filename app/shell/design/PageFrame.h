@@ -26,6 +26,9 @@ class TextLabel;
 // How a page is closed when its back button has no action of its own. The navigator
 // registers itself here; without it the page's widget is closed.
 void setPageCloser(std::function<void(QWidget* page)> closer);
+
+// A scroll area that paints nothing of its own and scrolls vertically only.
+QScrollArea* makeScrollArea(QWidget* parent = nullptr);
 void closePage(QWidget* page);
 
 // Background backgroundCard, content textPrimary, a back button (icon 0xE092 unless set), the

@@ -1,22 +1,15 @@
 #include "vault_ui/workspace/ItemAvatar.h"
 
-#include "api/ProcessNetwork.h"
-
 #include "core/util/UrlUtils.h"
 #include "platform/AppConfig.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/RemoteImages.h"
 
-#include <QHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 
 namespace tamsora {
@@ -24,76 +17,6 @@ namespace tamsora {
 namespace {
 
 int randomIndex(int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); }
-
-// One process-wide image cache with one fetch per key at a time.
-class AvatarImages final : public QObject {
-    Q_OBJECT
-public:
-    static AvatarImages& instance()
-    {
-        static auto* images = new AvatarImages;
-        return *images;
-    }
-
-    std::optional<QPixmap> cached(const QString& key) const
-    {
-        const auto it = cache_.find(key);
-        if (it == cache_.end())
-            return std::nullopt;
-        return *it;
-    }
-    bool failed(const QString& key) const { return failed_.contains(key); }
-
-    void fetch(const QString& url, const QString& key)
-    {
-        if (cache_.contains(key) || failed_.contains(key) || pending_.contains(key))
-            return;
-        const QUrl address(url);
-        if (address.scheme() != QLatin1String("https") || address.host().isEmpty()) {
-            failed_.insert(key);
-            return;
-        }
-        pending_.insert(key);
-        QNetworkRequest request(address);
-        // A redirect may not leave https.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setTransferTimeout(15000);
-        if (!network_)
-            network_ = newProcessNetwork();
-        if (!network_) {
-            pending_.remove(key);
-            return;
-        }
-        QNetworkReply* reply = network_->get(request);
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-            if (received > ItemAvatar::kMaxImageBytes || total > ItemAvatar::kMaxImageBytes)
-                reply->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply, key] {
-            reply->deleteLater();
-            pending_.remove(key);
-            QPixmap image;
-            const bool ok = reply->error() == QNetworkReply::NoError && reply->url().scheme() == QLatin1String("https");
-            const QByteArray body = ok ? reply->read(ItemAvatar::kMaxImageBytes + 1) : QByteArray();
-            if (!ok || body.size() > ItemAvatar::kMaxImageBytes || !image.loadFromData(body)) {
-                failed_.insert(key);
-                return;
-            }
-            cache_.insert(key, image);
-            emit loaded(key);
-        });
-    }
-
-signals:
-    void loaded(const QString& key);
-
-private:
-    // Made at the first fetch; null again once the application object went away.
-    QPointer<QNetworkAccessManager> network_;
-    QHash<QString, QPixmap> cache_;
-    QSet<QString> failed_;
-    QSet<QString> pending_;
-};
 
 }  // namespace
 
@@ -186,11 +109,7 @@ QColor monogramForeground(const QString& name, const AppPalette& palette)
     return QColor(toward(c.red()), toward(c.green()), toward(c.blue()), c.alpha());
 }
 
-bool isLoadableIconText(const QString& icon)
-{
-    const QUrl url(icon, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-}
+bool isLoadableIconText(const QString& icon) { return isLoadableImageAddress(icon); }
 
 ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
                        std::optional<QList<FieldRecord>> fields, QWidget* parent)
@@ -199,10 +118,10 @@ ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
     const int side = static_cast<int>(std::ceil(size_));
     setFixedSize(side, side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&AvatarImages::instance(), &AvatarImages::loaded, this, [this](const QString& key) {
+    connect(&RemoteImages::instance(), &RemoteImages::loaded, this, [this](const QString& key) {
         if (key != cacheKey_)
             return;
-        if (auto image = AvatarImages::instance().cached(key)) {
+        if (auto image = RemoteImages::instance().cached(key)) {
             image_ = *image;
             update();
         }
@@ -230,13 +149,13 @@ void ItemAvatar::resolve()
     image_ = QPixmap();
     if (cacheKey_.isEmpty())
         return;
-    if (auto image = AvatarImages::instance().cached(cacheKey_))
+    if (auto image = RemoteImages::instance().cached(cacheKey_))
         image_ = *image;
     else
         fetch(url, cacheKey_);
 }
 
-void ItemAvatar::fetch(const QString& url, const QString& cacheKey) { AvatarImages::instance().fetch(url, cacheKey); }
+void ItemAvatar::fetch(const QString& url, const QString& cacheKey) { RemoteImages::instance().fetch(url, cacheKey); }
 
 ItemAvatar::Shown ItemAvatar::shown() const
 {
@@ -284,4 +203,3 @@ void ItemAvatar::paintEvent(QPaintEvent*)
 
 }  // namespace tamsora
 
-#include "ItemAvatar.moc"

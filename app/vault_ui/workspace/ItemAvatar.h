@@ -9,6 +9,7 @@
 
 #include "core/items/ItemRecord.h"
 #include "shell/design/AppPalette.h"
+#include "shell/design/RemoteImages.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -55,7 +56,7 @@ class ItemAvatar : public QWidget {
     Q_OBJECT
 public:
     // The largest image body taken from the network; a larger one is dropped.
-    static constexpr qint64 kMaxImageBytes = 512 * 1024;
+    static constexpr qint64 kMaxImageBytes = RemoteImages::kMaxImageBytes;
 
     ItemAvatar(const QString& icon, const QString& name, double size,
                std::optional<QList<FieldRecord>> fields, QWidget* parent = nullptr);

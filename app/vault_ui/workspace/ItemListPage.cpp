@@ -877,7 +877,7 @@ void ItemListPage::refreshFromPull()
     setPull(kPullToRefreshDistance);
     [](QPointer<ItemListPage> self, QPointer<ItemListState> state) -> QCoro::Task<void> {
         try {
-            QCoro::Task<void> refresh = state->refreshItems(false);
+            auto refresh = state->refreshItems(false);
             co_await std::move(refresh);
         } catch (...) {
             logError(QStringLiteral("刷新项目失败: ") + errorText(std::current_exception()));
