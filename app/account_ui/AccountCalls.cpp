@@ -18,6 +18,8 @@ namespace {
 const QString kLoginFailed = QStringLiteral("登录失败: ");
 const QString kSendCodeFailed = QStringLiteral("发送验证码失败: ");
 const QString kVerifyFailed = QStringLiteral("验证失败: ");
+const QString kRegisterFailed = QStringLiteral("注册失败: ");
+const QString kResetFailed = QStringLiteral("找回密码失败: ");
 
 // The reason a reply record gives, or a plain one when the reply had no body.
 QString replyMessage(const std::optional<QString>& message)
@@ -133,9 +135,78 @@ QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessTo
         kVerifyFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
 }
 
+QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QString code, QString password)
+{
+    using Result = AccountResult<LoginResponseData>;
+    const UserApi api = authApiClient().userApi();
+    const QString id = co_await deviceId();
+    const QString name = deviceName();
+
+    std::optional<RegisterRequest> body;
+    try {
+        const QString sealedPhone = sealForServer(phone);
+        const QString sealedPassword = sealForServer(password);
+        const QString sealedCode = sealForServer(code);
+        const QString sealedId = sealForServer(id);
+        const QString sealedName = sealForServer(name);
+        body = RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+            b.setPhone(sealedPhone)
+                .setPassword(sealedPassword)
+                .setCode(sealedCode)
+                .setDeviceId(sealedId)
+                .setDeviceName(sealedName);
+        });
+    } catch (const std::exception& e) {
+        co_return failed<LoginResponseData>(kRegisterFailed + QString::fromUtf8(e.what()));
+    }
+
+    auto reply = co_await api.postUserRegister(*body);
+    if (!reply)
+        co_return failed<LoginResponseData>(kRegisterFailed + reply.error().text());
+    const auto& record = reply->data;
+    if (record && record->code() == 0 && record->data())
+        co_return Result::success(*record->data());
+    co_return failed<LoginResponseData>(
+        kRegisterFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+}
+
+QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QString newPassword)
+{
+    std::optional<ResetPasswordRequest> body;
+    try {
+        const QString sealedPhone = sealForServer(phone);
+        const QString sealedCode = sealForServer(code);
+        const QString sealedPassword = sealForServer(newPassword);
+        body = ResetPasswordRequest::fromUpdates([&](ResetPasswordRequestBuilder& b) {
+            b.setPhone(sealedPhone).setCode(sealedCode).setNewPassword(sealedPassword);
+        });
+    } catch (const std::exception& e) {
+        co_return failed<std::monostate>(kResetFailed + QString::fromUtf8(e.what()));
+    }
+
+    const UserApi api = authApiClient().userApi();
+    auto reply = co_await api.postUserResetPassword(*body);
+    if (!reply)
+        co_return failed<std::monostate>(kResetFailed + reply.error().text());
+    const auto& record = reply->data;
+    // As for the code request: a reply without a body, or data true, is success.
+    if (!record || record->data())
+        co_return AccountStatus::success({});
+    co_return failed<std::monostate>(kResetFailed + record->message());
+}
+
+QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,
+                                          std::function<void(const QString&)> message,
+                                          std::function<void()> navigate)
+{
+    QCoro::Task<AccountStatus> finishing = finishLogin(std::move(data), std::move(store), std::move(message),
+                                                      std::move(navigate), QStringLiteral("注册成功，已自动登录"));
+    co_return co_await std::move(finishing);
+}
+
 QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore store,
                                        std::function<void(const QString&)> message,
-                                       std::function<void()> navigate)
+                                       std::function<void()> navigate, QString successText)
 {
     // A reply whose token does not open would store an empty session and report success.
     const QString token = openAccessToken(data);
@@ -145,7 +216,7 @@ QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore stor
     if (!stored)
         co_return AccountStatus::failure(QStringLiteral("保存登录会话失败: ") + stored.error());
     if (message)
-        message(QStringLiteral("登录成功"));
+        message(successText);
     if (navigate)
         navigate();
     co_return AccountStatus::success({});

@@ -85,7 +85,7 @@ TEST_F(AgreementsTest, AddressesComeFromTheConfiguration)
 TEST_F(AgreementsTest, OpenHandsAWebAddressToTheBrowserAndCloses)
 {
     configure({{"serviceBaseUrl", "https://vault.example.test"}});
-    OpenInBrowserDialog* dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(shownDialog(), dialog);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("用户协议"));
@@ -105,13 +105,13 @@ TEST_F(AgreementsTest, OpenHandsAWebAddressToTheBrowserAndCloses)
 TEST_F(AgreementsTest, CancelAndATapBesideItOpenNothing)
 {
     configure({{"serviceBaseUrl", "https://vault.example.test"}});
-    OpenInBrowserDialog* dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QTest::qWait(1);
     EXPECT_EQ(shownDialog(), nullptr);
 
-    dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::qWait(1);
@@ -135,7 +135,7 @@ TEST_F(AgreementsTest, OnlyWebAddressesReachTheBrowser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        OpenInBrowserDialog* dialog = showAgreement(&window, QStringLiteral("隐私政策"), c.address);
+        auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, QStringLiteral("隐私政策"), c.address));
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
         QTest::qWait(1);
