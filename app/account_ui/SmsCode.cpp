@@ -23,6 +23,8 @@ ButtonStyle smsButtonStyle(const AppPalette& palette)
 {
     ButtonStyle s = secondaryButtonStyle(palette, SmsCodeButton::kHeight);
     s.paddingHorizontal = 0;
+    // The style sheet's minimum width would otherwise undo the fixed width.
+    s.minimumSize = QSize(SmsCodeButton::kWidth, SmsCodeButton::kHeight);
     s.radius = 12;
     s.textStyle = AppTypography::labelLarge.withWeight(700);
     return s;

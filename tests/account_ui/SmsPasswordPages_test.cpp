@@ -12,6 +12,7 @@
 #include "shell/design/PageFrame.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextField.h"
+#include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 
 #include "AccountUiFixture.h"
@@ -341,6 +342,7 @@ TEST_F(SmsPasswordPagesTest, AFailedCodeRequestLeavesTheButtonEnabled)
                                  {"status", 200},
                                  {"code", 1},
                                  {"message", "发送过于频繁"},
+                                 {"data", false},
                                  {"times", 1}}));
     requestCode(page, newPhone());
     ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁"))) << toasts->messages().join(u'|').toStdString();
