@@ -29,8 +29,8 @@ ButtonStyle weChatButtonStyle(const AppPalette& p)
     ButtonStyle s = filledButtonStyle(kWeChatGreen, withOpacity(kWeChatGreen, 0.48),
                                       withOpacity(p.textOnAccent, 0.72), p.textOnAccent, QSize(0, 48),
                                       AppTypography::labelLarge);
+    // 48 high in all: the label sits in the middle without further padding.
     s.radius = 24;
-    s.paddingVertical = 12;
     return s;
 }
 
