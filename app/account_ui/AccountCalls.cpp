@@ -37,6 +37,32 @@ AccountResult<T> failed(const QString& text)
     return AccountResult<T>::failure(text);
 }
 
+// A reply that signs someone in: code 0 with data; otherwise the prefix and the reason.
+template <class Reply>
+AccountResult<LoginResponseData> judgedSignIn(const Reply& reply, const QString& prefix)
+{
+    if (!reply)
+        return failed<LoginResponseData>(prefix + reply.error().text());
+    const auto& record = reply->data;
+    if (record && record->code() == 0 && record->data())
+        return AccountResult<LoginResponseData>::success(*record->data());
+    return failed<LoginResponseData>(
+        prefix + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+}
+
+// A reply that confirms a request: the code of the reply is not looked at; a reply without a
+// body, or data true, is success.
+template <class Reply>
+AccountStatus judgedConfirmation(const Reply& reply, const QString& prefix)
+{
+    if (!reply)
+        return failed<std::monostate>(prefix + reply.error().text());
+    const auto& record = reply->data;
+    if (!record || record->data())
+        return AccountStatus::success({});
+    return failed<std::monostate>(prefix + record->message());
+}
+
 }  // namespace
 
 QString shownFailureText(QString text) { return text.remove(QStringLiteral("Exception: ")); }
@@ -55,7 +81,6 @@ QString unreadableTokenText() { return kLoginFailed + QStringLiteral("无法读�
 
 QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues values)
 {
-    using Result = AccountResult<LoginResponseData>;
     const QString phone = values.phone.trimmed();
     const QString password = values.password.trimmed();
     const UserApi api = authApiClient().userApi();
@@ -73,16 +98,9 @@ QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues 
     }
 
     auto reply = co_await api.postUserLogin(sealedId, sealedName, sealedPassword, sealedPhone);
-    if (!reply) {
-        if (reply.error().statusCode() == 404)
-            co_return failed<LoginResponseData>(QStringLiteral("用户名或密码错误"));
-        co_return failed<LoginResponseData>(kLoginFailed + reply.error().text());
-    }
-    const auto& record = reply->data;
-    if (record && record->code() == 0 && record->data())
-        co_return Result::success(*record->data());
-    co_return failed<LoginResponseData>(
-        kLoginFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    if (!reply && reply.error().statusCode() == 404)
+        co_return failed<LoginResponseData>(QStringLiteral("用户名或密码错误"));
+    co_return judgedSignIn(reply, kLoginFailed);
 }
 
 QCoro::Task<AccountStatus> sendSmsCode(QString phone)
@@ -98,18 +116,11 @@ QCoro::Task<AccountStatus> sendSmsCode(QString phone)
 
     const UserApi api = authApiClient().userApi();
     auto reply = co_await api.postUserSendCode(*body);
-    if (!reply)
-        co_return failed<std::monostate>(kSendCodeFailed + reply.error().text());
-    const auto& record = reply->data;
-    // The code of the reply is not looked at: a reply without a body, or data true, is success.
-    if (!record || record->data())
-        co_return AccountStatus::success({});
-    co_return failed<std::monostate>(kSendCodeFailed + record->message());
+    co_return judgedConfirmation(reply, kSendCodeFailed);
 }
 
 QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessToken, QString code)
 {
-    using Result = AccountResult<LoginResponseData>;
     const UserApi api = authApiClient().userApi();
     const QString id = co_await deviceId();
 
@@ -126,18 +137,11 @@ QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessTo
     }
 
     auto reply = co_await api.postUserVerifyToken(*body);
-    if (!reply)
-        co_return failed<LoginResponseData>(kVerifyFailed + reply.error().text());
-    const auto& record = reply->data;
-    if (record && record->code() == 0 && record->data())
-        co_return Result::success(*record->data());
-    co_return failed<LoginResponseData>(
-        kVerifyFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    co_return judgedSignIn(reply, kVerifyFailed);
 }
 
 QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QString code, QString password)
 {
-    using Result = AccountResult<LoginResponseData>;
     const UserApi api = authApiClient().userApi();
     const QString id = co_await deviceId();
     const QString name = deviceName();
@@ -161,13 +165,7 @@ QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QSt
     }
 
     auto reply = co_await api.postUserRegister(*body);
-    if (!reply)
-        co_return failed<LoginResponseData>(kRegisterFailed + reply.error().text());
-    const auto& record = reply->data;
-    if (record && record->code() == 0 && record->data())
-        co_return Result::success(*record->data());
-    co_return failed<LoginResponseData>(
-        kRegisterFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    co_return judgedSignIn(reply, kRegisterFailed);
 }
 
 QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QString newPassword)
@@ -186,13 +184,7 @@ QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QSt
 
     const UserApi api = authApiClient().userApi();
     auto reply = co_await api.postUserResetPassword(*body);
-    if (!reply)
-        co_return failed<std::monostate>(kResetFailed + reply.error().text());
-    const auto& record = reply->data;
-    // As for the code request: a reply without a body, or data true, is success.
-    if (!record || record->data())
-        co_return AccountStatus::success({});
-    co_return failed<std::monostate>(kResetFailed + record->message());
+    co_return judgedConfirmation(reply, kResetFailed);
 }
 
 QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,

@@ -92,12 +92,7 @@ DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString 
     send_->setObjectName(QStringLiteral("sendCodeButton"));
     applyButtonStyle(send_, softButtonStyle);
     send_->setFixedHeight(48);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setContentsMargins(0, 0, 0, 0);
-    codeRow->setSpacing(12);
-    codeRow->addWidget(code_, 1, Qt::AlignBottom);
-    codeRow->addWidget(send_, 0, Qt::AlignBottom);
-    column->addLayout(codeRow);
+    column->addLayout(smsCodeRow(code_, send_));
     column->addSpacing(24);
 
     cancel_ = new QPushButton(QStringLiteral("取消"));

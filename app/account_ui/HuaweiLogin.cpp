@@ -3,10 +3,9 @@
 #include "account_ui/AgreementRow.h"
 #include "account_ui/Agreements.h"
 #include "account_ui/NativeLoginView.h"
-#include "shell/app/MainWindow.h"
+#include "account_ui/SignInScreen.h"
 #include "shell/app/Routes.h"
 #include "shell/design/CurrentTheme.h"
-#include "shell/design/MaxWidthLayout.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
@@ -16,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,16 +61,6 @@ protected:
     }
 };
 
-// A holder that lays its child out at most `maxWidth` wide, centred.
-QWidget* atMost(QWidget* child, int maxWidth)
-{
-    auto* holder = new QWidget;
-    auto* place = new MaxWidthLayout(holder);
-    place->setMaxWidth(maxWidth);
-    place->addWidget(child);
-    return holder;
-}
-
 void setOpacity(QWidget* widget, double opacity)
 {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
@@ -93,56 +81,21 @@ HuaweiLoginWidget::HuaweiLoginWidget(ResultCallback onResult, RouteOpener opener
 {
     setObjectName(QStringLiteral("huaweiLoginWidget"));
     logHuaweiLogin(QStringLiteral("initState: agreement=false"));
-    initShellResources();
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(16, 48, 16, 24);
-    page->setSpacing(0);
-
-    // Upper area: the icon centred in the space above the texts.
-    auto* upper = new QVBoxLayout;
-    upper->setSpacing(0);
-    auto* icon = new QLabel;
-    icon->setFixedSize(80, 80);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(QStringLiteral(":/tamsora/images/app_icon.png")));
-    auto* iconBox = new QWidget;
-    auto* iconLayout = new QVBoxLayout(iconBox);
-    iconLayout->setContentsMargins(12, 12, 12, 12);
-    iconLayout->addWidget(icon);
-    upper->addStretch(1);
-    upper->addWidget(iconBox, 0, Qt::AlignHCenter);
-    upper->addStretch(1);
-    headline_ = new TextLabel(QString(), AppTypography::headlineMedium);
-    subline_ = new TextLabel(QString(), AppTypography::bodyMedium);
-    upper->addWidget(headline_, 0, Qt::AlignHCenter);
-    upper->addSpacing(8);
-    upper->addWidget(subline_, 0, Qt::AlignHCenter);
-    page->addLayout(upper, 4);
-
-    // Lower area.
-    auto* lower = new QVBoxLayout;
-    lower->setSpacing(0);
+    const SignInScreen screen = buildSignInScreen(this, QString(), QString());
+    headline_ = screen.headline;
+    subline_ = screen.subline;
+    QVBoxLayout* lower = screen.lower;
     lower->addSpacing(48);
     view_ = new NativeLoginView(nativeLoginViewType(), [this](NativeLoginChannel* channel) { attachChannel(channel); });
     view_->setFixedHeight(40);
-    lower->addWidget(atMost(view_, kViewMaxWidth));
+    lower->addWidget(centredAtMost(view_, kViewMaxWidth));
     lower->addSpacing(16);
-    otherLogin_ = new QPushButton(QStringLiteral("其他方式登录"));
-    otherLogin_->setObjectName(QStringLiteral("otherLoginButton"));
-    applyButtonStyle(otherLogin_, [](const AppPalette& p) {
-        ButtonStyle s = textButtonStyle(p);
-        s.textStyle = AppTypography::labelLarge.withWeight(500);
-        s.radius = 24;
-        s.minimumSize = QSize(0, 48);
-        return s;
-    });
-    otherLogin_->setFixedHeight(48);
+    otherLogin_ = makeOtherLoginButton();
     connect(otherLogin_, &QPushButton::clicked, this, [this] {
         logHuaweiLogin(QStringLiteral("other login button pressed, redirecting to /login"));
         openRoute(kLoginRouteName);
     });
-    lower->addWidget(atMost(otherLogin_, kButtonMaxWidth));
+    lower->addWidget(centredAtMost(otherLogin_, kButtonMaxWidth));
     lower->addStretch(1);
 
     box_ = new HuaweiAgreementBox;
@@ -163,7 +116,6 @@ HuaweiLoginWidget::HuaweiLoginWidget(ResultCallback onResult, RouteOpener opener
     agreementRow->addWidget(sentence_, 1);
     lower->addLayout(agreementRow);
     lower->addSpacing(8);
-    page->addLayout(lower, 6);
 
     // Only the box changes the flag; the names open their documents.
     connect(box_, &QAbstractButton::clicked, this, [this](bool checked) { changeAgreement(checked); });

@@ -3,6 +3,7 @@
 #include "account_ui/AccountCalls.h"
 #include "shell/design/UiKit.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 
 namespace tamsora {
@@ -96,6 +97,16 @@ void SmsCodeButton::showText()
 {
     // One line: a label wider than the button ends in an ellipsis.
     setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, std::max(0, width() - 8)));
+}
+
+QHBoxLayout* smsCodeRow(QWidget* codeField, QWidget* sendButton)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(codeField, 1, Qt::AlignBottom);
+    row->addWidget(sendButton, 0, Qt::AlignBottom);
+    return row;
 }
 
 QCoro::Task<SmsCodeCountdown> requestSmsCode(QString phone, ToastCallback toast)

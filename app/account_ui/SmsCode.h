@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QHBoxLayout;
+
 namespace tamsora {
 
 // Where a code request stands: sending while the request runs, then secondsLeft from 60 down
@@ -103,6 +105,9 @@ private:
     SmsCodeCountdown countdown_;
     QString fullText_;
 };
+
+// The row of a code field and its send button, 12 apart; the field takes the width left.
+QHBoxLayout* smsCodeRow(QWidget* codeField, QWidget* sendButton);
 
 using ToastCallback = std::function<void(const QString& message, ToastType type)>;
 

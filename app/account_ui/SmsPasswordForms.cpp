@@ -7,7 +7,6 @@
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -42,12 +41,7 @@ SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& 
     column->setSpacing(0);
     column->addWidget(phone_);
     column->addSpacing(16);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setContentsMargins(0, 0, 0, 0);
-    codeRow->setSpacing(12);
-    codeRow->addWidget(code_, 1, Qt::AlignBottom);
-    codeRow->addWidget(send_, 0, Qt::AlignBottom);
-    column->addLayout(codeRow);
+    column->addLayout(smsCodeRow(code_, send_));
     column->addSpacing(16);
     column->addWidget(password_);
     column->addSpacing(8);

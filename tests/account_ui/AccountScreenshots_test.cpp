@@ -13,7 +13,6 @@
 #include "shell/design/TextField.h"
 
 #include "AccountUiFixture.h"
-#include "ThemePictures.h"
 
 #include <QLineEdit>
 #include <QPixmap>
@@ -23,28 +22,9 @@ using namespace tamsora::test;
 
 namespace {
 
-class AccountScreenshots : public AccountUiTest {
+class AccountScreenshots : public AccountPicturesTest {
 protected:
-    void SetUp() override
-    {
-        AccountUiTest::SetUp();
-        folder = themedPicturesFolder("TAMSORA_ACCOUNT_SHOTS");
-        toastOverlay().setTiming({});
-    }
-    void TearDown() override
-    {
-        currentTheme().setTheme(Brightness::light, std::nullopt);
-        AccountUiTest::TearDown();
-    }
-
-    void save(QWidget& widget, const QString& name)
-    {
-        const QPixmap shot = widget.grab();
-        EXPECT_FALSE(shot.isNull());
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
-        }
-    }
+    AccountScreenshots() : AccountPicturesTest("TAMSORA_ACCOUNT_SHOTS") {}
 
     template <class Page>
     void picture(const QString& name, int width, const std::function<void(Page&)>& fill = {})
@@ -64,8 +44,6 @@ protected:
         save(page, name);
         toastOverlay().clear();
     }
-
-    QString folder;
 };
 
 TEST_F(AccountScreenshots, RegistrationResetAndHarmonyOsScreens)

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTimer>
 
 using namespace tamsora;
 using namespace tamsora::test;
@@ -303,10 +302,12 @@ TEST_F(SmsPasswordPagesTest, TheCodeButtonCountsDownFrom60ToIdle)
     EXPECT_EQ(page.countdown(), SmsCodeCountdown::idle());
     EXPECT_TRUE(button->isEnabled());
 
-    // Every label the button shows on its way, in order.
+    // Every label the button shows on its way, in order: read after each step of the page's
+    // countdown, which the button has taken by then.
     QStringList labels;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* runner = page.findChild<SmsCountdownRunner*>();
+    ASSERT_NE(runner, nullptr);
+    QObject::connect(runner, &SmsCountdownRunner::changed, &page, [&] {
         if (labels.isEmpty() || labels.last() != button->fullText())
             labels << button->fullText();
     });
@@ -317,21 +318,15 @@ TEST_F(SmsPasswordPagesTest, TheCodeButtonCountsDownFrom60ToIdle)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.countdown().sending; }, 20000));
     EXPECT_EQ(button->fullText(), QStringLiteral("60 s"));
     EXPECT_FALSE(button->isEnabled());
-    watch.start(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.countdown() == SmsCodeCountdown::idle(); }, 20000));
-    watch.stop();
     EXPECT_EQ(button->fullText(), QStringLiteral("发送验证码"));
     EXPECT_TRUE(button->isEnabled());
-    EXPECT_TRUE(labels.contains(QStringLiteral("1 s"))) << labels.join(u'|').toStdString();
-    // Counting down, never up.
-    int last = SmsCodeCountdown::kSeconds + 1;
-    for (const QString& label : labels) {
-        if (!label.endsWith(QStringLiteral(" s")))
-            continue;
-        const int seconds = label.chopped(2).toInt();
-        EXPECT_LT(seconds, last) << label.toStdString();
-        last = seconds;
-    }
+    // Sending, then 60 down to 1, then idle again.
+    QStringList expected{QStringLiteral("发送验证码")};
+    for (int s = SmsCodeCountdown::kSeconds; s >= 1; --s)
+        expected << QString::number(s) + QStringLiteral(" s");
+    expected << QStringLiteral("发送验证码");
+    EXPECT_EQ(labels, expected) << labels.join(u'|').toStdString();
 }
 
 TEST_F(SmsPasswordPagesTest, AFailedCodeRequestLeavesTheButtonEnabled)
