@@ -11,7 +11,7 @@ is committed; run this again only to change the picture.
 
 import os
 
-from make_app_icon import ROOT, SAMPLES, circle, png, rounded_box
+from make_app_icon import ROOT, circle, png, render, rounded_box
 
 RED = (0xE6, 0x00, 0x12)  # the tick colour of the account sign-in screen's checkbox
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -33,27 +33,10 @@ def sample(x, y):
     return WHITE if person(x, y) < 0 else RED
 
 
-def render(size):
-    rows = []
-    for j in range(size):
-        row = bytearray()
-        for i in range(size):
-            r = g = b = a = 0
-            for sj in range(SAMPLES):
-                for si in range(SAMPLES):
-                    c = sample((i + (si + 0.5) / SAMPLES) / size, (j + (sj + 0.5) / SAMPLES) / size)
-                    if c is not None:
-                        r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
-            n = SAMPLES * SAMPLES
-            row += bytes((r // a, g // a, b // a, 255 * a // n)) if a else bytes(4)
-        rows.append(bytes(row))
-    return rows
-
-
 def main():
     path = os.path.join(ROOT, "assets", "images", "huawei_icon.png")
     with open(path, "wb") as out:
-        out.write(png(SIZE, render(SIZE)))
+        out.write(png(SIZE, render(SIZE, sample)))
 
 
 if __name__ == "__main__":
