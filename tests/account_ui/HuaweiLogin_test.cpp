@@ -2,6 +2,7 @@
 // login view's channel playing its seven calls, malformed and unknown calls, a second login
 // during an exchange, the exchange with the stand-in service, what the log may show of an
 // authorization code, and the Huawei tile under the sign-in card.
+#include "account_ui/AccountRoutes.h"
 #include "account_ui/AgreementDialog.h"
 #include "account_ui/Agreements.h"
 #include "account_ui/HuaweiLogin.h"
@@ -9,7 +10,9 @@
 #include "account_ui/NativeLoginView.h"
 #include "account_ui/OtherLoginMethods.h"
 #include "account_ui/SmsPasswordPages.h"
+#include "account_ui/WeChatLogin.h"
 #include "platform/Platform.h"
+#include "shell/app/Routes.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/TextLabel.h"
 
@@ -314,6 +317,26 @@ TEST(PlatformFlag, TheOverrideHoldsForItsScopeOnly)
     EXPECT_EQ(empty.huaweiTile(), nullptr);
     EXPECT_TRUE(empty.isHidden());
     EXPECT_EQ(empty.height(), 0);
+}
+
+TEST(SignInEntry, TheStartGatesSignInFollowsThePlatform)
+{
+    registerAccountRoutes();
+    {
+        ScopedHarmonyOsOverride harmony(true);
+        std::unique_ptr<QWidget> screen(signInEntryBuilder()());
+        EXPECT_NE(qobject_cast<HuaweiLoginPage*>(screen.get()), nullptr);
+        // "其他方式登录" still reaches the password sign-in.
+        std::unique_ptr<QWidget> login(routeBuilder(QStringLiteral("/login"))());
+        EXPECT_NE(qobject_cast<LoginPage*>(login.get()), nullptr);
+    }
+    std::unique_ptr<QWidget> screen(signInEntryBuilder()());
+    EXPECT_NE(qobject_cast<LoginPage*>(screen.get()), nullptr);
+    // Every platform has the WeChat route, though nothing opens it.
+    std::unique_ptr<QWidget> weChat(routeBuilder(QStringLiteral("/wechat-login"))());
+    EXPECT_NE(qobject_cast<WeChatLoginEntry*>(weChat.get()), nullptr);
+    std::unique_ptr<QWidget> huawei(routeBuilder(QStringLiteral("/huawei-login"))());
+    EXPECT_NE(qobject_cast<HuaweiLoginPage*>(huawei.get()), nullptr);
 }
 
 }  // namespace
