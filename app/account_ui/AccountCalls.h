@@ -1,6 +1,7 @@
 #pragma once
 // The account calls of the sign-in screens: the password sign-in, the SMS code, the
-// confirmation of a new device and the completion of a sign-in. Each seals what it sends
+// confirmation of a new device, the registration, the password reset and the completion of a
+// sign-in. Each seals what it sends
 // with sealForServer, judges the reply as its caller must, and gives either its value or
 // the text to show the user; nothing is thrown.
 
