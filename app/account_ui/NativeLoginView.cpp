@@ -96,10 +96,8 @@ QString maskForLog(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
         return QStringLiteral("empty");
-    const QString length = QStringLiteral("len=") + QString::number(text->size());
-    if (text->size() < 9)
-        return length;
-    return length + QStringLiteral(", prefix=") + text->left(4) + QStringLiteral("..., suffix=...") + text->right(4);
+    // Not even its ends: a part of an authorization code is still a part of a secret.
+    return QStringLiteral("len=") + QString::number(text->size());
 }
 
 QString describeNativeLoginData(const QString& method, const QJsonValue& data)

@@ -84,8 +84,7 @@ private:
     std::unique_ptr<NativeLoginChannel> channel_;
 };
 
-// What may be logged of a text: "empty", "len=N" below 9 characters, else its length with
-// its first and last four characters.
+// What may be logged of an authorization code: "empty", or "len=" and its length.
 QString maskForLog(const std::optional<QString>& text);
 
 // A log-safe form of a call's data: for "loginSuccess" its length and the masked code; for

@@ -1,7 +1,7 @@
 // The HarmonyOS sign-in paths, with the platform flag switched on for each test: the native
 // login view's channel playing its seven calls, malformed and unknown calls, a second login
-// during an exchange, the exchange with the stand-in service, what the log may show of an
-// authorization code, and the Huawei tile under the sign-in card.
+// during an exchange, the exchange with the stand-in service, the log showing an
+// authorization code by its length only, and the Huawei tile under the sign-in card.
 #include "account_ui/AccountRoutes.h"
 #include "account_ui/AgreementDialog.h"
 #include "account_ui/Agreements.h"
@@ -193,8 +193,10 @@ TEST_F(HuaweiLoginTest, ASuccessfulLoginIsExchangedStoredAndOpensTheVaultGate)
     const QString token = storedToken();
     ASSERT_FALSE(token.isEmpty());
     remember(token);
-    // The code shows in the log only by its length and its ends.
-    EXPECT_FALSE(logged(QStringLiteral("authCode=len=22, prefix=abcd..., suffix=...wxyz")).isEmpty());
+    // The code shows in the log only by its length.
+    EXPECT_FALSE(logged(QStringLiteral("authCode=len=22")).isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("abcdEF")).isEmpty());
+    EXPECT_TRUE(logged(QStringLiteral("90wxyz")).isEmpty());
     EXPECT_FALSE(logged(QStringLiteral("loginSuccess finally: loading=false")).isEmpty());
 }
 
@@ -258,7 +260,7 @@ TEST_F(HuaweiLoginTest, FailedResultsShowTheirMessage)
     EXPECT_TRUE(navigator->routes.isEmpty());
 }
 
-TEST(MaskForLog, ShowsOnlyTheLengthAndTheEnds)
+TEST(MaskForLog, ShowsOnlyTheLength)
 {
     struct Case {
         std::optional<QString> text;
@@ -268,8 +270,8 @@ TEST(MaskForLog, ShowsOnlyTheLengthAndTheEnds)
         {std::nullopt, "empty"},
         {QString(), "empty"},
         {QStringLiteral("12345678"), "len=8"},
-        {QStringLiteral("123456789"), "len=9, prefix=1234..., suffix=...6789"},
-        {QStringLiteral("ABCDefghijklmnopWXYZ"), "len=20, prefix=ABCD..., suffix=...WXYZ"},
+        {QStringLiteral("123456789"), "len=9"},
+        {QStringLiteral("ABCDefghijklmnopWXYZ"), "len=20"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(maskForLog(c.text), c.logged);
