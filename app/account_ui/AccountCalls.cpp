@@ -18,6 +18,8 @@ namespace {
 const QString kLoginFailed = QStringLiteral("登录失败: ");
 const QString kSendCodeFailed = QStringLiteral("发送验证码失败: ");
 const QString kVerifyFailed = QStringLiteral("验证失败: ");
+const QString kRegisterFailed = QStringLiteral("注册失败: ");
+const QString kResetFailed = QStringLiteral("找回密码失败: ");
 
 // The reason a reply record gives, or a plain one when the reply had no body.
 QString replyMessage(const std::optional<QString>& message)
@@ -33,6 +35,32 @@ AccountResult<T> failed(const QString& text)
     // The texts are the service's messages and our own; they never hold a sent value.
     logError(text);
     return AccountResult<T>::failure(text);
+}
+
+// A reply that signs someone in: code 0 with data; otherwise the prefix and the reason.
+template <class Reply>
+AccountResult<LoginResponseData> judgedSignIn(const Reply& reply, const QString& prefix)
+{
+    if (!reply)
+        return failed<LoginResponseData>(prefix + reply.error().text());
+    const auto& record = reply->data;
+    if (record && record->code() == 0 && record->data())
+        return AccountResult<LoginResponseData>::success(*record->data());
+    return failed<LoginResponseData>(
+        prefix + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+}
+
+// A reply that confirms a request: the code of the reply is not looked at; a reply without a
+// body, or data true, is success.
+template <class Reply>
+AccountStatus judgedConfirmation(const Reply& reply, const QString& prefix)
+{
+    if (!reply)
+        return failed<std::monostate>(prefix + reply.error().text());
+    const auto& record = reply->data;
+    if (!record || record->data())
+        return AccountStatus::success({});
+    return failed<std::monostate>(prefix + record->message());
 }
 
 }  // namespace
@@ -53,7 +81,6 @@ QString unreadableTokenText() { return kLoginFailed + QStringLiteral("无法读�
 
 QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues values)
 {
-    using Result = AccountResult<LoginResponseData>;
     const QString phone = values.phone.trimmed();
     const QString password = values.password.trimmed();
     const UserApi api = authApiClient().userApi();
@@ -71,16 +98,9 @@ QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues 
     }
 
     auto reply = co_await api.postUserLogin(sealedId, sealedName, sealedPassword, sealedPhone);
-    if (!reply) {
-        if (reply.error().statusCode() == 404)
-            co_return failed<LoginResponseData>(QStringLiteral("用户名或密码错误"));
-        co_return failed<LoginResponseData>(kLoginFailed + reply.error().text());
-    }
-    const auto& record = reply->data;
-    if (record && record->code() == 0 && record->data())
-        co_return Result::success(*record->data());
-    co_return failed<LoginResponseData>(
-        kLoginFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    if (!reply && reply.error().statusCode() == 404)
+        co_return failed<LoginResponseData>(QStringLiteral("用户名或密码错误"));
+    co_return judgedSignIn(reply, kLoginFailed);
 }
 
 QCoro::Task<AccountStatus> sendSmsCode(QString phone)
@@ -96,18 +116,11 @@ QCoro::Task<AccountStatus> sendSmsCode(QString phone)
 
     const UserApi api = authApiClient().userApi();
     auto reply = co_await api.postUserSendCode(*body);
-    if (!reply)
-        co_return failed<std::monostate>(kSendCodeFailed + reply.error().text());
-    const auto& record = reply->data;
-    // The code of the reply is not looked at: a reply without a body, or data true, is success.
-    if (!record || record->data())
-        co_return AccountStatus::success({});
-    co_return failed<std::monostate>(kSendCodeFailed + record->message());
+    co_return judgedConfirmation(reply, kSendCodeFailed);
 }
 
 QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessToken, QString code)
 {
-    using Result = AccountResult<LoginResponseData>;
     const UserApi api = authApiClient().userApi();
     const QString id = co_await deviceId();
 
@@ -124,18 +137,68 @@ QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessTo
     }
 
     auto reply = co_await api.postUserVerifyToken(*body);
-    if (!reply)
-        co_return failed<LoginResponseData>(kVerifyFailed + reply.error().text());
-    const auto& record = reply->data;
-    if (record && record->code() == 0 && record->data())
-        co_return Result::success(*record->data());
-    co_return failed<LoginResponseData>(
-        kVerifyFailed + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    co_return judgedSignIn(reply, kVerifyFailed);
+}
+
+QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QString code, QString password)
+{
+    const UserApi api = authApiClient().userApi();
+    const QString id = co_await deviceId();
+    const QString name = deviceName();
+
+    std::optional<RegisterRequest> body;
+    try {
+        const QString sealedPhone = sealForServer(phone);
+        const QString sealedPassword = sealForServer(password);
+        const QString sealedCode = sealForServer(code);
+        const QString sealedId = sealForServer(id);
+        const QString sealedName = sealForServer(name);
+        body = RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+            b.setPhone(sealedPhone)
+                .setPassword(sealedPassword)
+                .setCode(sealedCode)
+                .setDeviceId(sealedId)
+                .setDeviceName(sealedName);
+        });
+    } catch (const std::exception& e) {
+        co_return failed<LoginResponseData>(kRegisterFailed + QString::fromUtf8(e.what()));
+    }
+
+    auto reply = co_await api.postUserRegister(*body);
+    co_return judgedSignIn(reply, kRegisterFailed);
+}
+
+QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QString newPassword)
+{
+    std::optional<ResetPasswordRequest> body;
+    try {
+        const QString sealedPhone = sealForServer(phone);
+        const QString sealedCode = sealForServer(code);
+        const QString sealedPassword = sealForServer(newPassword);
+        body = ResetPasswordRequest::fromUpdates([&](ResetPasswordRequestBuilder& b) {
+            b.setPhone(sealedPhone).setCode(sealedCode).setNewPassword(sealedPassword);
+        });
+    } catch (const std::exception& e) {
+        co_return failed<std::monostate>(kResetFailed + QString::fromUtf8(e.what()));
+    }
+
+    const UserApi api = authApiClient().userApi();
+    auto reply = co_await api.postUserResetPassword(*body);
+    co_return judgedConfirmation(reply, kResetFailed);
+}
+
+QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,
+                                          std::function<void(const QString&)> message,
+                                          std::function<void()> navigate)
+{
+    QCoro::Task<AccountStatus> finishing = finishLogin(std::move(data), std::move(store), std::move(message),
+                                                      std::move(navigate), QStringLiteral("注册成功，已自动登录"));
+    co_return co_await std::move(finishing);
 }
 
 QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore store,
                                        std::function<void(const QString&)> message,
-                                       std::function<void()> navigate)
+                                       std::function<void()> navigate, QString successText)
 {
     // A reply whose token does not open would store an empty session and report success.
     const QString token = openAccessToken(data);
@@ -145,7 +208,7 @@ QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore stor
     if (!stored)
         co_return AccountStatus::failure(QStringLiteral("保存登录会话失败: ") + stored.error());
     if (message)
-        message(QStringLiteral("登录成功"));
+        message(successText);
     if (navigate)
         navigate();
     co_return AccountStatus::success({});

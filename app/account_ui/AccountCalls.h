@@ -1,6 +1,7 @@
 #pragma once
 // The account calls of the sign-in screens: the password sign-in, the SMS code, the
-// confirmation of a new device and the completion of a sign-in. Each seals what it sends
+// confirmation of a new device, the registration, the password reset and the completion of a
+// sign-in. Each seals what it sends
 // with sealForServer, judges the reply as its caller must, and gives either its value or
 // the text to show the user; nothing is thrown.
 
@@ -86,14 +87,29 @@ QCoro::Task<AccountStatus> sendSmsCode(QString phone);
 // otherwise "验证失败: " and the reason.
 QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessToken, QString code);
 
+// Creates an account with the phone, the SMS code and the password (each sealed, with the
+// device id and name). Success: code 0 with data (the new user's sign-in); otherwise "注册失败: "
+// and the reason. The caller trims the texts.
+QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QString code, QString password);
+
+// Sets a new account password after an SMS code (each sealed). Success: a reply without a
+// body, or data true; otherwise "找回密码失败: " and the reason. The caller trims the texts.
+QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QString newPassword);
+
 // Completes a sign-in: opens the access token, awaits the store callback with it, then
-// calls the message callback with "登录成功" and the navigation callback. A token that does
-// not open fails ("登录失败: ...") before anything is stored, and a failed store fails with
-// its text; in both cases neither callback runs.
+// calls the message callback with the success text ("登录成功" unless given) and the
+// navigation callback. A token that does not open fails ("登录失败: ...") before anything is
+// stored, and a failed store fails with its text; in both cases neither callback runs.
 using SessionStore = std::function<QCoro::Task<StoreStatus>(QString accessToken)>;
 QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore store,
                                        std::function<void(const QString&)> message,
-                                       std::function<void()> navigate);
+                                       std::function<void()> navigate,
+                                       QString successText = QStringLiteral("登录成功"));
+
+// The twin of finishLogin after a registration: the success text "注册成功，已自动登录".
+QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,
+                                          std::function<void(const QString&)> message,
+                                          std::function<void()> navigate);
 
 // The access token of a sign-in reply opened with the client key; "" when it does not open.
 QString openAccessToken(const LoginResponseData& data);

@@ -108,12 +108,17 @@ void AgreementCheckBox::paintEvent(QPaintEvent*)
     }
 }
 
-AgreementText::AgreementText(QWidget* parent) : QWidget(parent)
+AgreementText::AgreementText(QWidget* parent)
+    : AgreementText({{QStringLiteral("我已阅读并同意 "), std::nullopt},
+                     {agreementTitle(AgreementDocument::userAgreement), AgreementDocument::userAgreement},
+                     {QStringLiteral(" 和 "), std::nullopt},
+                     {agreementTitle(AgreementDocument::privacyPolicy), AgreementDocument::privacyPolicy}},
+                    parent)
 {
-    segments_ = {{QStringLiteral("我已阅读并同意 "), std::nullopt},
-                 {agreementTitle(AgreementDocument::userAgreement), AgreementDocument::userAgreement},
-                 {QStringLiteral(" 和 "), std::nullopt},
-                 {agreementTitle(AgreementDocument::privacyPolicy), AgreementDocument::privacyPolicy}};
+}
+
+AgreementText::AgreementText(QList<Segment> segments, QWidget* parent) : QWidget(parent), segments_(std::move(segments))
+{
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

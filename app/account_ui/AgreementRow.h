@@ -37,7 +37,10 @@ public:
         std::optional<AgreementDocument> link;
     };
 
+    // The sign-in forms' sentence.
     explicit AgreementText(QWidget* parent = nullptr);
+    // Another sentence of texts and document names.
+    explicit AgreementText(QList<Segment> segments, QWidget* parent = nullptr);
 
     QString text() const;
     const QList<Segment>& segments() const { return segments_; }

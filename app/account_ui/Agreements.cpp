@@ -1,8 +1,10 @@
 #include "account_ui/Agreements.h"
 
+#include "account_ui/AgreementDialog.h"
 #include "account_ui/OpenInBrowserDialog.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
+#include "platform/Platform.h"
 #include "shell/design/Toast.h"
 
 #include <QUrl>
@@ -26,6 +28,7 @@ QString agreementTitle(AgreementDocument document)
     switch (document) {
     case AgreementDocument::userAgreement: return QStringLiteral("用户协议");
     case AgreementDocument::privacyPolicy: return QStringLiteral("隐私政策");
+    case AgreementDocument::huaweiTerms: return QStringLiteral("华为账号用户认证协议");
     }
     return {};
 }
@@ -51,29 +54,61 @@ QString agreementAddress(AgreementDocument document)
         url.setQuery(query);
         return url.toString(QUrl::FullyEncoded);
     }
+    case AgreementDocument::huaweiTerms: {
+        const QString origin = withoutTrailingSlash(config.text("huaweiTermsBaseUrl").trimmed());
+        return origin.isEmpty() ? QString()
+                                : origin + QStringLiteral("/legal/id/authentication-terms.htm?code=CN&language=zh-CN");
+    }
     }
     return {};
 }
 
-OpenInBrowserDialog* showAgreement(QWidget* context, const QString& title, const QString& address)
+namespace {
+
+// An address to show, or false with the error toast that there is none.
+bool hasAddress(QWidget* context, const QString& title, const QString& address)
 {
-    if (!context)
+    if (!address.isEmpty())
+        return true;
+    const QString text = QStringLiteral("打开") + title + QStringLiteral("失败: 未配置地址");
+    logError(text);
+    showToast(context, text, ToastType::error);
+    return false;
+}
+
+template <class Dialog>
+OverlayDialog* openDialog(QWidget* context, const QString& title, const QString& address)
+{
+    if (!context || !hasAddress(context, title, address))
         return nullptr;
-    if (address.isEmpty()) {
-        const QString text = QStringLiteral("打开") + title + QStringLiteral("失败: 未配置地址");
-        logError(text);
-        showToast(context, text, ToastType::error);
-        return nullptr;
-    }
-    auto* dialog = new OpenInBrowserDialog(title, address, context);
+    auto* dialog = new Dialog(title, address, context);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-OpenInBrowserDialog* showAgreement(QWidget* context, AgreementDocument document)
+}  // namespace
+
+OverlayDialog* showAgreement(QWidget* context, const QString& title, const QString& address)
+{
+    if (isHarmonyOs())
+        return openDialog<AgreementDialog>(context, title, address);
+    return openDialog<OpenInBrowserDialog>(context, title, address);
+}
+
+OverlayDialog* showAgreement(QWidget* context, AgreementDocument document)
 {
     return showAgreement(context, agreementTitle(document), agreementAddress(document));
+}
+
+OverlayDialog* showAgreementDialog(QWidget* context, const QString& title, const QString& address)
+{
+    return openDialog<AgreementDialog>(context, title, address);
+}
+
+OverlayDialog* showAgreementDialog(QWidget* context, AgreementDocument document)
+{
+    return showAgreementDialog(context, agreementTitle(document), agreementAddress(document));
 }
 
 }  // namespace tamsora

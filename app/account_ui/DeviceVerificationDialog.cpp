@@ -18,8 +18,6 @@ namespace tamsora {
 
 namespace {
 
-int gTickMs = 1000;
-
 // A filled box of radius 12 around the masked phone.
 class PhoneBox : public QWidget {
 public:
@@ -55,10 +53,9 @@ ButtonStyle softButtonStyle(const AppPalette& p)
 
 }  // namespace
 
-void DeviceVerificationDialog::setTickIntervalMs(int ms) { gTickMs = ms > 0 ? ms : 1000; }
-
 DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString phone, QWidget* context)
-    : OverlayDialog(context, kMaxWidth, false), accessToken_(std::move(accessToken)), phone_(std::move(phone))
+    : OverlayDialog(context, kMaxWidth, false), accessToken_(std::move(accessToken)), phone_(std::move(phone)),
+      countdown_(new SmsCountdownRunner(this))
 {
     setObjectName(QStringLiteral("deviceVerificationDialog"));
     setCardRadius(32);
@@ -95,12 +92,7 @@ DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString 
     send_->setObjectName(QStringLiteral("sendCodeButton"));
     applyButtonStyle(send_, softButtonStyle);
     send_->setFixedHeight(48);
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setContentsMargins(0, 0, 0, 0);
-    codeRow->setSpacing(12);
-    codeRow->addWidget(code_, 1, Qt::AlignBottom);
-    codeRow->addWidget(send_, 0, Qt::AlignBottom);
-    column->addLayout(codeRow);
+    column->addLayout(smsCodeRow(code_, send_));
     column->addSpacing(24);
 
     cancel_ = new QPushButton(QStringLiteral("取消"));
@@ -135,8 +127,7 @@ DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString 
             self->submitDeviceVerification();
     });
 
-    countdown_.setInterval(gTickMs);
-    connect(&countdown_, &QTimer::timeout, this, &DeviceVerificationDialog::tick);
+    connect(countdown_, &SmsCountdownRunner::changed, this, &DeviceVerificationDialog::refreshButtons);
     refreshButtons();
 }
 
@@ -174,41 +165,30 @@ void DeviceVerificationDialog::showEvent(QShowEvent* event)
 
 void DeviceVerificationDialog::refreshButtons()
 {
-    send_->setText(secondsLeft_ < 1 ? QStringLiteral("发送") : QString::number(secondsLeft_) + QStringLiteral(" s"));
-    send_->setEnabled(!sending_ && secondsLeft_ < 1);
+    const SmsCodeCountdown& countdown = countdown_->countdown();
+    send_->setText(smsCodeButtonText(countdown, QStringLiteral("发送")));
+    send_->setEnabled(countdown.mayRequest());
     cancel_->setEnabled(!verifying_);
     setButtonBusy(verify_, verifying_);
 }
 
-void DeviceVerificationDialog::tick()
-{
-    if (secondsLeft_ > 0)
-        --secondsLeft_;
-    if (secondsLeft_ <= 0)
-        countdown_.stop();
-    refreshButtons();
-}
-
 QCoro::Task<void> DeviceVerificationDialog::sendVerificationCode()
 {
-    if (sending_ || secondsLeft_ > 0)
+    if (!countdown_->countdown().mayRequest())
         co_return;
     const QPointer<DeviceVerificationDialog> self(this);
-    sending_ = true;
-    refreshButtons();
+    countdown_->set(countdown_->countdown().withSending(true));
     const AccountStatus sent = co_await sendSmsCode(phone_);
     if (!self)
         co_return;
     if (sent) {
-        secondsLeft_ = kCountdownSeconds;
-        countdown_.setInterval(gTickMs);
-        countdown_.start();
+        countdown_->set(SmsCodeCountdown::justSent());
         showToast(this, QStringLiteral("验证码已发送"), ToastType::success);
     } else {
+        // The seconds left stay as they were.
+        countdown_->set(countdown_->countdown().withSending(false));
         showToast(this, shownFailureText(sent.failureText()), ToastType::error);
     }
-    sending_ = false;
-    refreshButtons();
 }
 
 QCoro::Task<void> DeviceVerificationDialog::submitDeviceVerification()
@@ -230,7 +210,7 @@ QCoro::Task<void> DeviceVerificationDialog::submitDeviceVerification()
     refreshButtons();
     if (verified) {
         result_ = verified.value();
-        countdown_.stop();
+        countdown_->set(SmsCodeCountdown::idle());
         accept();
         co_return;
     }

@@ -5,9 +5,8 @@
 // sign-in the service returns, or with nothing on "取消"; a tap beside it does nothing.
 
 #include "account_ui/AccountCalls.h"
+#include "account_ui/SmsCode.h"
 #include "shell/design/OverlayDialog.h"
-
-#include <QTimer>
 
 #include <optional>
 
@@ -21,7 +20,7 @@ class TextLabel;
 class DeviceVerificationDialog : public OverlayDialog {
     Q_OBJECT
 public:
-    static constexpr int kCountdownSeconds = 60;
+    static constexpr int kCountdownSeconds = SmsCodeCountdown::kSeconds;
     static constexpr int kMaxWidth = 400;
     static constexpr int kCodeLength = 6;
 
@@ -41,8 +40,8 @@ public:
 
     const std::optional<LoginResponseData>& result() const { return result_; }
     bool isVerifying() const { return verifying_; }
-    bool isSending() const { return sending_; }
-    int secondsLeft() const { return secondsLeft_; }
+    bool isSending() const { return countdown_->countdown().sending; }
+    int secondsLeft() const { return countdown_->countdown().secondsLeft; }
 
     AppTextField* codeField() const { return code_; }
     QPushButton* sendButton() const { return send_; }
@@ -50,25 +49,19 @@ public:
     QPushButton* verifyButton() const { return verify_; }
     TextLabel* phoneLabel() const { return phoneLabel_; }
 
-    // The countdown's step (one second); tests make it shorter.
-    static void setTickIntervalMs(int ms);
-
 protected:
     bool mayClose() const override { return !verifying_; }
     void showEvent(QShowEvent* event) override;
 
 private:
-    void tick();
     void refreshButtons();
 
     QString accessToken_;
     QString phone_;
     std::optional<LoginResponseData> result_;
     bool verifying_ = false;
-    bool sending_ = false;
     bool sentOnOpen_ = false;
-    int secondsLeft_ = 0;
-    QTimer countdown_;
+    SmsCountdownRunner* countdown_;
 
     AppTextField* code_;
     TextLabel* phoneLabel_;

@@ -1,8 +1,10 @@
 #include "account_ui/LoginPage.h"
 
+#include "account_ui/AccountNavigation.h"
 #include "account_ui/DeviceVerificationDialog.h"
 #include "account_ui/LoginBrand.h"
 #include "account_ui/LoginForm.h"
+#include "account_ui/OtherLoginMethods.h"
 #include "core/state/AppContext.h"
 #include "core/state/UserState.h"
 #include "platform/Log.h"
@@ -99,11 +101,6 @@ private:
     QWidget* end_;
 };
 
-QCoro::Task<StoreStatus> noUserState()
-{
-    co_return StoreStatus::failed(QStringLiteral("找不到用户状态"));
-}
-
 }  // namespace
 
 LoginPage::LoginPage(QWidget* parent) : QWidget(parent)
@@ -140,9 +137,14 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent)
             self->submitLogin();
     });
     column->addWidget(loginButton_);
-    // The other sign-in methods exist only on HarmonyOS; here they take no space, and the
+    // The other sign-in methods exist only on HarmonyOS; elsewhere they take no space, and the
     // gaps around them stay.
     column->addSpacing(24);
+    otherMethods_ = new OtherLoginMethods([self](const QString& route) {
+        if (self)
+            self->openRoute(route);
+    });
+    column->addWidget(otherMethods_);
     column->addSpacing(16);
 
     registerLink_ = new QPushButton(QStringLiteral("还没有账号？去注册"));
@@ -244,36 +246,12 @@ void LoginPage::setBusy(bool busy)
     setButtonBusy(loginButton_, busy);
 }
 
-void LoginPage::openRoute(const QString& route)
-{
-    if (routeOpener_) {
-        routeOpener_(route);
-        return;
-    }
-    std::optional<QString> problem;
-    if (const std::shared_ptr<RouteNavigator> shell = shellNavigator()) {
-        // None of the account pages has a back control: the vault gate becomes the only
-        // screen, and the registration or reset page takes this page's place.
-        problem = route == kVaultRoute ? shell->navigateAndClear(route) : shell->replaceNamed(route);
-    } else if (const std::shared_ptr<AppNavigator> navigator = appNavigatorKey().navigator()) {
-        problem = navigator->navigateAndClear(route);
-    } else {
-        problem = QStringLiteral("没有可用的导航");
-    }
-    if (problem)
-        logError(QStringLiteral("打开页面失败: ") + *problem);
-}
+void LoginPage::openRoute(const QString& route) { openRouteWith(routeOpener_, route); }
 
 QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData data)
 {
     const QPointer<LoginPage> self(this);
-    AppContext* context = appNavigatorKey().currentContext();
-    UserState* userState = context ? context->userState : nullptr;
-    SessionStore store;
-    if (userState)
-        store = [userState](QString token) { return userState->saveLoginSession(std::move(token)); };
-    else
-        store = [](QString) { return noUserState(); };
+    SessionStore store = currentSessionStore();
     std::function<void(const QString&)> message = [self](const QString& text) {
         if (self)
             showToast(self, text, ToastType::success);

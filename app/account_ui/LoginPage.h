@@ -6,7 +6,7 @@
 // From a width of 840 it shows the brand panel beside the sign-in card, below that one
 // scrolling column with a short header above the card.
 
-#include "account_ui/AccountCalls.h"
+#include "account_ui/AccountNavigation.h"
 
 #include <QWidget>
 
@@ -23,6 +23,7 @@ class BrandPanel;
 class LoginBrandHeader;
 class LoginForm;
 class MaxWidthLayout;
+class OtherLoginMethods;
 class SurfaceCard;
 
 class LoginPage : public QWidget {
@@ -37,7 +38,7 @@ public:
     // How the page opens a named route ("/vault", "/register", "/reset-password"). Without
     // one the application's navigator shows the vault gate alone, and the registration and
     // reset pages in this page's place.
-    using RouteOpener = std::function<void(const QString& route)>;
+    using RouteOpener = tamsora::RouteOpener;
     void setRouteOpener(RouteOpener opener) { routeOpener_ = std::move(opener); }
 
     // The sign-in action of the button and of Return in either field. Does nothing while a
@@ -52,6 +53,7 @@ public:
     QPushButton* loginButton() const { return loginButton_; }
     QPushButton* registerLink() const { return registerLink_; }
     QPushButton* resetLink() const { return resetLink_; }
+    OtherLoginMethods* otherLoginMethods() const { return otherMethods_; }
     BrandPanel* brandPanel() const { return brandPanel_; }
     LoginBrandHeader* brandHeader() const { return header_; }
     // The padding of the layout shown now.
@@ -86,6 +88,7 @@ private:
     QPushButton* loginButton_;
     QPushButton* registerLink_;
     QPushButton* resetLink_;
+    OtherLoginMethods* otherMethods_;
 };
 
 }  // namespace tamsora

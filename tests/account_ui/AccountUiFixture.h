@@ -18,10 +18,13 @@
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
 #include "platform/fakes/FakePlatform.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/Toast.h"
 
 #include "ServiceTestEnvironment.h"
+#include "ThemePictures.h"
 
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -242,6 +245,38 @@ protected:
     std::unique_ptr<ToastRecorder> toasts;
     LogCapture log;
     QStringList secrets;
+};
+
+// Account screens pictured in both themes: the folder the environment variable names gets
+// them, and toasts stay up as long as they do for a user.
+class AccountPicturesTest : public AccountUiTest {
+protected:
+    explicit AccountPicturesTest(const char* variable) : variable_(variable) {}
+    void SetUp() override
+    {
+        AccountUiTest::SetUp();
+        folder = themedPicturesFolder(variable_);
+        toastOverlay().setTiming({});
+    }
+    void TearDown() override
+    {
+        currentTheme().setTheme(Brightness::light, std::nullopt);
+        AccountUiTest::TearDown();
+    }
+
+    void save(QWidget& widget, const QString& name)
+    {
+        const QPixmap shot = widget.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty()) {
+            EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
+        }
+    }
+
+    QString folder;
+
+private:
+    const char* variable_;
 };
 
 }  // namespace tamsora::test

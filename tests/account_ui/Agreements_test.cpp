@@ -1,16 +1,20 @@
 // The agreement documents: their addresses from the configuration, and the confirmation that
 // hands only web addresses to the browser.
+#include "account_ui/AgreementDialog.h"
 #include "account_ui/Agreements.h"
 #include "account_ui/OpenInBrowserDialog.h"
 #include "platform/AppConfig.h"
+#include "platform/Platform.h"
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
+#include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 
 #include "TestSupport.h"
 
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -85,7 +89,7 @@ TEST_F(AgreementsTest, AddressesComeFromTheConfiguration)
 TEST_F(AgreementsTest, OpenHandsAWebAddressToTheBrowserAndCloses)
 {
     configure({{"serviceBaseUrl", "https://vault.example.test"}});
-    OpenInBrowserDialog* dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(shownDialog(), dialog);
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("用户协议"));
@@ -105,13 +109,13 @@ TEST_F(AgreementsTest, OpenHandsAWebAddressToTheBrowserAndCloses)
 TEST_F(AgreementsTest, CancelAndATapBesideItOpenNothing)
 {
     configure({{"serviceBaseUrl", "https://vault.example.test"}});
-    OpenInBrowserDialog* dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QTest::qWait(1);
     EXPECT_EQ(shownDialog(), nullptr);
 
-    dialog = showAgreement(&window, AgreementDocument::userAgreement);
+    dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
     QTest::qWait(1);
@@ -135,7 +139,7 @@ TEST_F(AgreementsTest, OnlyWebAddressesReachTheBrowser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        OpenInBrowserDialog* dialog = showAgreement(&window, QStringLiteral("隐私政策"), c.address);
+        auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, QStringLiteral("隐私政策"), c.address));
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
         QTest::qWait(1);
@@ -158,6 +162,73 @@ TEST_F(AgreementsTest, AMissingAddressIsReportedInsteadOfADeadDialog)
     QObject::disconnect(connection);
     EXPECT_EQ(shown, QStringList{QStringLiteral("打开隐私政策失败: 未配置地址")});
     EXPECT_EQ(shownDialog(), nullptr);
+}
+
+TEST_F(AgreementsTest, TheHuaweiTermsComeFromTheirConfiguredOrigin)
+{
+    configure({{"huaweiTermsBaseUrl", "https://id.example.test/"}});
+    EXPECT_EQ(agreementTitle(AgreementDocument::huaweiTerms), QStringLiteral("华为账号用户认证协议"));
+    EXPECT_EQ(agreementAddress(AgreementDocument::huaweiTerms),
+              QStringLiteral("https://id.example.test/legal/id/authentication-terms.htm?code=CN&language=zh-CN"));
+    configure(nlohmann::ordered_json::object());
+    EXPECT_EQ(agreementAddress(AgreementDocument::huaweiTerms), QString());
+}
+
+TEST_F(AgreementsTest, OnHarmonyOsDocumentsOpenInsideTheProgram)
+{
+    configure({{"serviceBaseUrl", "https://vault.example.test"}});
+    {
+        ScopedHarmonyOsOverride harmony(true);
+        auto* dialog = qobject_cast<AgreementDialog*>(showAgreement(&window, AgreementDocument::userAgreement));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("用户协议"));
+        EXPECT_EQ(dialog->address(), QStringLiteral("https://vault.example.test/user_agreement.html"));
+        EXPECT_EQ(dialog->pageState(), AgreementDialog::PageState::loading);
+        EXPECT_EQ(shownDialog(), nullptr);
+        // The close button closes it.
+        QPointer<AgreementDialog> guard(dialog);
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    }
+    // Elsewhere the same link asks before the browser opens it.
+    EXPECT_NE(qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, AgreementDocument::userAgreement)), nullptr);
+    // The Huawei sign-in's own call shows the page inside the program on every platform.
+    auto* inside = qobject_cast<AgreementDialog*>(
+        showAgreementDialog(&window, QStringLiteral("隐私政策"), QStringLiteral("https://vault.example.test/p")));
+    ASSERT_NE(inside, nullptr);
+    delete inside;
+    EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+TEST_F(AgreementsTest, TheInProgramViewRendersOnlyHttpsAddresses)
+{
+    const QString refused[] = {
+        QStringLiteral("http://vault.example.test/user_agreement.html"),
+        QStringLiteral("file:///etc/passwd"),
+        QStringLiteral("javascript:alert(1)"),
+        QStringLiteral("https:///no-host"),
+        QStringLiteral("qrc:/tamsora/images/app_icon.png"),
+        QStringLiteral("not an address"),
+    };
+    for (const QString& address : refused) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_FALSE(AgreementDialog::isRenderable(address));
+        AgreementDialog dialog(QStringLiteral("用户协议"), address, &window);
+        EXPECT_EQ(dialog.pageState(), AgreementDialog::PageState::refused);
+        EXPECT_EQ(dialog.pageView()->toPlainText(), QStringLiteral("无法显示此页面：仅支持 https 地址"));
+    }
+    EXPECT_TRUE(AgreementDialog::isRenderable(QStringLiteral("https://vault.example.test/user_agreement.html")));
+}
+
+TEST_F(AgreementsTest, ThePageViewLoadsNothingOfItsOwn)
+{
+    AgreementDialog dialog(QStringLiteral("用户协议"), QStringLiteral("file:///etc/hostname"), &window);
+    QTextBrowser* view = dialog.pageView();
+    // A page may name local files or other pages; none of them is read or followed.
+    EXPECT_FALSE(view->openLinks());
+    EXPECT_FALSE(view->openExternalLinks());
+    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    EXPECT_FALSE(view->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("https://x.test/a.css"))).isValid());
 }
 
 }  // namespace

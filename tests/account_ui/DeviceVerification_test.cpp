@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         AccountUiTest::SetUp();
-        DeviceVerificationDialog::setTickIntervalMs(1000);
+        SmsCountdownRunner::setTickIntervalMs(1000);
         account = signUp();
         // The sign-in comes from another machine than the registration.
         useDevice(QStringLiteral("second"));
@@ -37,7 +37,7 @@ protected:
     void TearDown() override
     {
         page.reset();
-        DeviceVerificationDialog::setTickIntervalMs(1000);
+        SmsCountdownRunner::setTickIntervalMs(1000);
         AccountUiTest::TearDown();
     }
 
@@ -176,7 +176,7 @@ TEST_F(DeviceVerificationTest, AWrongCodeKeepsTheDialogOpenWithTheTypedCode)
 TEST_F(DeviceVerificationTest, TheSendButtonCountsDownAndIsFreeAgainAfterAFailedSend)
 {
     TAMSORA_NEEDS_STANDIN();
-    DeviceVerificationDialog::setTickIntervalMs(10);
+    SmsCountdownRunner::setTickIntervalMs(10);
     // The code sent at opening fails: "发送" is pressable at once.
     ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/send_code"}, {"status", 500}, {"times", 1}}));
     DeviceVerificationDialog* dialog = signInToDialog();

@@ -24,34 +24,9 @@ using namespace tamsora::test;
 
 namespace {
 
-class LoginScreenshots : public AccountUiTest {
+class LoginScreenshots : public AccountPicturesTest {
 protected:
-    void SetUp() override
-    {
-        AccountUiTest::SetUp();
-        folder = qEnvironmentVariable("TAMSORA_LOGIN_SHOTS");
-        if (!folder.isEmpty())
-            QDir().mkpath(folder);
-        installAppTheme(*qApp);
-        // Toasts stay up as long as they do for a user.
-        toastOverlay().setTiming({});
-    }
-    void TearDown() override
-    {
-        currentTheme().setTheme(Brightness::light, std::nullopt);
-        AccountUiTest::TearDown();
-    }
-
-    void save(QWidget& widget, const QString& name)
-    {
-        const QPixmap shot = widget.grab();
-        EXPECT_FALSE(shot.isNull());
-        if (!folder.isEmpty()) {
-            EXPECT_TRUE(shot.save(QDir(folder).filePath(name)));
-        }
-    }
-
-    QString folder;
+    LoginScreenshots() : AccountPicturesTest("TAMSORA_LOGIN_SHOTS") {}
 };
 
 TEST_F(LoginScreenshots, SignInPageAndNewDeviceDialog)

@@ -58,7 +58,10 @@ def sample(x, y):
     return colour
 
 
-def render(size):
+def render(size, shade=None):
+    """Rows of RGBA pixels of `shade` (the icon's own sample unless given), a colour or None
+    per point of the 0..1 square, averaged over SAMPLES x SAMPLES points per pixel."""
+    shade = shade or sample
     rows = []
     n = SAMPLES * SAMPLES
     for py in range(size):
@@ -67,7 +70,7 @@ def render(size):
             r = g = b = a = 0.0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    c = sample((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
+                    c = shade((px + (sx + 0.5) / SAMPLES) / size, (py + (sy + 0.5) / SAMPLES) / size)
                     if c is not None:
                         r += c[0]
                         g += c[1]

@@ -55,6 +55,12 @@ ScreenBuilder& registeredWorkspaceBuilder()
     return builder;
 }
 
+ScreenBuilder& registeredSignInEntry()
+{
+    static ScreenBuilder builder;
+    return builder;
+}
+
 }  // namespace
 
 QWidget* placeholderScreen(const QString& title, const QString& routeName)
@@ -113,6 +119,16 @@ void runScreenRegistrars()
 void registerRouteBuilder(const QString& name, ScreenBuilder build) { registeredBuilders().insert(name, std::move(build)); }
 
 void registerWorkspaceBuilder(ScreenBuilder build) { registeredWorkspaceBuilder() = std::move(build); }
+
+void registerSignInEntryBuilder(ScreenBuilder build) { registeredSignInEntry() = std::move(build); }
+
+ScreenBuilder signInEntryBuilder()
+{
+    runScreenRegistrars();
+    if (const ScreenBuilder& build = registeredSignInEntry())
+        return build;
+    return routeBuilder(kLoginRouteName);
+}
 
 ScreenBuilder routeBuilder(const QString& name)
 {

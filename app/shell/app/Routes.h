@@ -42,6 +42,11 @@ void addScreenRegistrar(void (*registrar)());
 // Runs the registrars not run yet (routeBuilder and buildWorkspaceScreen call it first).
 void runScreenRegistrars();
 
+// The sign-in screen the start gate shows without a stored session: the one a screen library
+// registers (the platform's sign-in page), else the "/login" route's.
+void registerSignInEntryBuilder(ScreenBuilder build);
+ScreenBuilder signInEntryBuilder();
+
 // The screen of an open vault, which a successful unlock (and a re-login after a lost
 // session) puts on top. It is not a named route.
 QWidget* buildWorkspaceScreen();

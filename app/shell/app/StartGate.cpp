@@ -54,7 +54,7 @@ QCoro::Task<void> StartGate::check(std::shared_ptr<SecureStore> store)
 void StartGate::resolve(Stage stage)
 {
     stage_ = stage;
-    const ScreenBuilder builder = routeBuilder(stage == Stage::vaultGate ? kVaultRouteName : kLoginRouteName);
+    const ScreenBuilder builder = stage == Stage::vaultGate ? routeBuilder(kVaultRouteName) : signInEntryBuilder();
     QWidget* screen = builder();
     QWidget* progress = content_;
     layout_->addWidget(screen);

@@ -191,10 +191,12 @@ void ScrollPageFrame::applyMetrics(const LayoutMetrics& m)
     // The page padding of both sides goes on each side: 64 on wide windows, 48 on medium, 32 on narrow.
     const int h = static_cast<int>(2 * m.pagePadding.horizontal);
     const int v = static_cast<int>(m.outerMargin);
-    const QMargins padding = options_.padding.value_or(QMargins(h, v, h, v));
+    const QMargins padding =
+        options_.paddingFor ? options_.paddingFor(m) : options_.padding.value_or(QMargins(h, v, h, v));
     place_->setContentsMargins(padding);
-    // The column, padding included, is at most dialogWidth wide.
-    place_->setMaxWidth(std::max(0.0, m.dialogWidth - padding.left() - padding.right()));
+    // The column, padding included unless told otherwise, is at most dialogWidth wide.
+    const double sides = options_.maxWidthIncludesPadding ? padding.left() + padding.right() : 0;
+    place_->setMaxWidth(std::max(0.0, m.dialogWidth - sides));
 }
 
 QMargins ScrollPageFrame::contentPadding() const { return place_->contentsMargins(); }

@@ -95,6 +95,10 @@ struct ScrollPageFrameOptions {
     QString title;
     bool showTopBar = true;
     std::optional<QMargins> padding;  // default: 2 x pagePadding.horizontal, outerMargin
+    // A padding that follows the window's metrics; it replaces `padding`.
+    std::function<QMargins(const LayoutMetrics&)> paddingFor;
+    // Whether dialogWidth limits the column with its padding (the default) or without it.
+    bool maxWidthIncludesPadding = true;
     ColorRef background = ColorRef(&AppPalette::backgroundBase);
 };
 
