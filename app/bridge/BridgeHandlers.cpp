@@ -13,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace tamsora {
@@ -136,6 +137,13 @@ QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr
 BridgeHandlers::BridgeHandlers(BridgeClock clock, BridgeLoginDelays delays, QObject* parent)
     : QObject(parent), clock_(clock), delays_(delays), tokens_(clock)
 {
+}
+
+void BridgeHandlers::forgetVaultData()
+{
+    tokens_.forgetAll();
+    index_ = DomainIndex{};
+    domains_.clear();
 }
 
 BridgeMessage BridgeHandlers::reply(const BridgeMessage& request, HttpMessageType type, json data) const
@@ -335,6 +343,41 @@ QString BridgeHandlers::domainOf(const QString& url)
     return domain;
 }
 
+const BridgeHandlers::DomainIndex& BridgeHandlers::domainIndex(const QList<ItemRecord>& items)
+{
+    if (index_.items.constData() == items.constData() && index_.items.size() == items.size())
+        return index_;
+    static const QString urlType = QStringLiteral("URL");
+    DomainIndex index;
+    index.items = items;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const ItemRecord& item = items[i];
+        if (item.archived != 0)
+            continue;
+        bool sealed = false;
+        QString last;
+        for (const FieldRecord& field : item.fields) {
+            if (field.fieldType != urlType)
+                continue;
+            if (field.isEncrypted == 1) {
+                sealed = true;
+                continue;
+            }
+            const QString domain = domainOf(field.fieldValue);
+            if (domain.isEmpty() || domain == last)
+                continue;
+            last = domain;
+            QList<qsizetype>& positions = index.byDomain[domain];
+            if (positions.isEmpty() || positions.last() != i)
+                positions << i;
+        }
+        if (sealed)
+            index.sealedUrls << i;
+    }
+    index_ = std::move(index);
+    return index_;
+}
+
 QCoro::Task<BridgeMessage> BridgeHandlers::handleFindItems(BridgeMessage request)
 {
     const std::optional<QString> url = requestText(request.data, "url");
@@ -359,35 +402,42 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleFindItems(BridgeMessage request
         const QString pageDomain = byName ? QString() : domainOf(*url);
         static const QString urlType = QStringLiteral("URL");
 
+        // Candidates in list order: every non-archived item when looking by name, else the
+        // items of the page's domain and those whose address must be opened first.
+        QList<qsizetype> candidates;
+        if (byName) {
+            for (qsizetype i = 0; i < items.size(); ++i)
+                if (items[i].archived == 0 && items[i].name.toLower().contains(wantedName))
+                    candidates << i;
+        } else if (!pageDomain.isEmpty()) {
+            const DomainIndex& index = domainIndex(items);
+            candidates = index.byDomain.value(pageDomain) + index.sealedUrls;
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+
         json found = json::array();
-        for (const ItemRecord& item : items) {
-            if (item.archived != 0)
-                continue;
-            bool matches = false;
-            if (byName) {
-                matches = item.name.toLower().contains(wantedName);
-            } else if (!pageDomain.isEmpty()) {
-                for (const FieldRecord& field : item.fields) {
-                    if (field.fieldType != urlType)
+        for (const qsizetype at : candidates) {
+            const ItemRecord& item = items[at];
+            bool matches = byName;
+            for (qsizetype f = 0; !matches && f < item.fields.size(); ++f) {
+                const FieldRecord& field = item.fields[f];
+                if (field.fieldType != urlType)
+                    continue;
+                QString value = field.fieldValue;
+                if (field.isEncrypted == 1) {
+                    try {
+                        if (!key)
+                            throw std::runtime_error("没有保险库密钥");
+                        value = co_await key->decryptText(field.fieldValue);
+                    } catch (const std::exception&) {
+                        logError(QStringLiteral("解密URL字段失败: ") + errorText(std::current_exception()));
                         continue;
-                    QString value = field.fieldValue;
-                    if (field.isEncrypted == 1) {
-                        try {
-                            if (!key)
-                                throw std::runtime_error("没有保险库密钥");
-                            value = co_await key->decryptText(field.fieldValue);
-                        } catch (const std::exception& e) {
-                            logError(QStringLiteral("解密URL字段失败: ") + errorText(std::current_exception()));
-                            continue;
-                        }
-                        if (!self)
-                            co_return BridgeMessage{};
                     }
-                    if (domainOf(value) == pageDomain) {
-                        matches = true;
-                        break;
-                    }
+                    if (!self)
+                        co_return BridgeMessage{};
                 }
+                matches = domainOf(value) == pageDomain;
             }
             if (!matches || !hasFieldOfType(item, QStringLiteral("USERNAME")) ||
                 !hasFieldOfType(item, QStringLiteral("PASSWORD")))

@@ -46,6 +46,9 @@ public:
     explicit BridgeHandlers(BridgeClock clock = &systemNowMs, BridgeLoginDelays delays = {}, QObject* parent = nullptr);
 
     BridgeTokens& tokens() { return tokens_; }
+    // Forgets every token and what was gathered from the items (the vault was locked or the
+    // bridge stopped).
+    void forgetVaultData();
     // How long the next vault login waits before it tries (0 after a right password).
     qint64 loginDelayMs() const { return loginDelayMs_; }
 
@@ -74,6 +77,18 @@ private:
     // The registrable domain of an item's address, remembered (items change rarely, pages
     // are asked for often).
     QString domainOf(const QString& url);
+
+    // Which non-archived items carry a plain URL field of each registrable domain, and which
+    // carry a sealed one (those are opened at each request), as positions in `items`.
+    struct DomainIndex {
+        // Holding the list keeps it shared: any change of the held items detaches the state's
+        // list from this one, so an equal data pointer means the same items.
+        QList<ItemRecord> items;
+        QHash<QString, QList<qsizetype>> byDomain;
+        QList<qsizetype> sealedUrls;
+    };
+    const DomainIndex& domainIndex(const QList<ItemRecord>& items);
+    DomainIndex index_;
 
     BridgeClock clock_;
     BridgeLoginDelays delays_;

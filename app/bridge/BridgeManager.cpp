@@ -67,7 +67,7 @@ void BridgeManager::stopBridge()
 void BridgeManager::vaultLocked()
 {
     if (server_)
-        server_->handlers().tokens().forgetAll();
+        server_->handlers().forgetVaultData();
 }
 
 void installBridge()

@@ -300,7 +300,7 @@ void LocalBridgeServer::stopBridgeServer()
         return;
     const bool wasStarted = started_;
     started_ = false;
-    handlers_->tokens().forgetAll();
+    handlers_->forgetVaultData();
     HttpServer* http = http_;
     http_ = nullptr;
     if (tcp_) {
