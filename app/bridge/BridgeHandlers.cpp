@@ -129,7 +129,10 @@ QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr
         entry["field_value"] = utf8(value);
         fields.push_back(std::move(entry));
     }
-    json view = itemToJson(item);
+    // The item's own values; its fields are the list above (not written twice).
+    ItemRecord own = std::move(item);
+    own.fields.clear();
+    json view = itemToJson(own);
     view["fields"] = std::move(fields);
     co_return view;
 }

@@ -84,10 +84,16 @@ BridgeMessage parseBridgeMessage(const json& object)
 
 json bridgeMessageToJson(const BridgeMessage& message)
 {
+    BridgeMessage copy = message;
+    return bridgeMessageToJson(std::move(copy));
+}
+
+json bridgeMessageToJson(BridgeMessage&& message)
+{
     json out = json::object();
     out["id"] = message.id ? json(message.id->toStdString()) : json(nullptr);
     out["type"] = messageTypeName(message.type).toStdString();
-    out["data"] = message.data;
+    out["data"] = std::move(message.data);
     out["timestamp"] = message.timestamp;
     return out;
 }

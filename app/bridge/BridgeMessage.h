@@ -49,6 +49,8 @@ public:
 // unknown "type" reads as `error`.
 BridgeMessage parseBridgeMessage(const nlohmann::ordered_json& object);
 nlohmann::ordered_json bridgeMessageToJson(const BridgeMessage& message);
+// The same, taking the data over instead of copying it (a reply can be large).
+nlohmann::ordered_json bridgeMessageToJson(BridgeMessage&& message);
 
 // A request value by key: none when absent or null; BridgeRequestError when it has another
 // JSON type than the one asked for.

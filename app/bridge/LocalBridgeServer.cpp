@@ -407,10 +407,10 @@ QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request
             co_return;
         }
         const BridgeMessage message = parseBridgeMessage(*object);
-        const BridgeMessage reply = co_await handlers_->dispatch(message);
+        BridgeMessage reply = co_await handlers_->dispatch(message);
         if (!self)
             co_return;
-        sendBridgeReply(*request, reply);
+        sendBridgeReply(*request, std::move(reply));
     } catch (const std::exception& e) {
         if (!self)
             co_return;
@@ -419,18 +419,20 @@ QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request
     }
 }
 
-void LocalBridgeServer::sendBridgeReply(const Request& request, const BridgeMessage& message)
+void LocalBridgeServer::sendBridgeReply(const Request& request, BridgeMessage message)
 {
+    const HttpMessageType type = message.type;
+    const bool isSendFailure = type == HttpMessageType::error && message.data.value("error", std::string())
+                                                                         .rfind("发送响应失败: ", 0) == 0;
     try {
-        const QString text = QString::fromStdString(bridgeMessageToJson(message).dump());
-        logDebug(QStringLiteral("SendResponse: 发送消息类型 ") + messageTypeName(message.type));
+        const QString text = QString::fromStdString(bridgeMessageToJson(std::move(message)).dump());
+        logDebug(QStringLiteral("SendResponse: 发送消息类型 ") + messageTypeName(type));
         const QString sealed = sealForExtension(text);
         logDebug(QStringLiteral("SendResponse: 加密消息长度 ") + QString::number(sealed.size()));
         writeResponse(request, 200, "application/json; charset=utf-8", sealed.toUtf8());
     } catch (const std::exception& e) {
         logError(QStringLiteral("发送响应失败: ") + errorText(std::current_exception()));
-        if (message.type == HttpMessageType::error && message.data.contains("error") &&
-            message.data["error"].get<std::string>().rfind("发送响应失败: ", 0) == 0)
+        if (isSendFailure)
             return;  // the error reply itself could not be sent: nothing more
         sendBridgeError(request, QStringLiteral("发送响应失败: ") + errorText(std::current_exception()));
     }

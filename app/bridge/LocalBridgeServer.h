@@ -90,7 +90,7 @@ private:
 
     void acceptConnection(qintptr descriptor);
     QCoro::Task<void> handleBridgeRequest(std::shared_ptr<Request> request);
-    void sendBridgeReply(const Request& request, const BridgeMessage& message);
+    void sendBridgeReply(const Request& request, BridgeMessage message);
     void sendBridgeError(const Request& request, const QString& text);
     void writeResponse(const Request& request, int status, const QByteArray& contentType, const QByteArray& body);
 
