@@ -17,6 +17,8 @@
 #include "platform/Log.h"
 #include "platform/fakes/FakeSecureStore.h"
 
+#include "ContextNavigator.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -42,17 +44,6 @@ QString keyFile(const char* name)
     QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/bridge/fixtures/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
-
-class BenchNavigator final : public AppNavigator {
-public:
-    explicit BenchNavigator(AppContext* context) : context_(context) {}
-    AppContext* context() override { return context_; }
-    std::optional<QString> navigateAndClear(const QString&) override { return std::nullopt; }
-    std::optional<QString> replaceTopWithWorkspace() override { return std::nullopt; }
-
-private:
-    AppContext* context_;
-};
 
 struct BenchBridge {
     RsaKey bridgePublic = *RsaKey::fromPublicPem(keyFile("bridge_test_public.pem"));
@@ -104,7 +95,7 @@ struct BenchBridge {
             items.addItem(item);
         }
         context.setItemListState(&items);
-        appNavigatorKey().mount(std::make_shared<BenchNavigator>(&context));
+        appNavigatorKey().mount(std::make_shared<test::ContextNavigator>(&context));
 
         store->setEntry(kPairedOriginsKey, QStringLiteral("[\"") + QString::fromLatin1(kOrigin) + QStringLiteral("\"]"));
         BridgeOptions options;

@@ -115,7 +115,7 @@ QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr
                 if (!key)
                     throw std::runtime_error("没有保险库密钥");
                 value = co_await key->decryptText(field.fieldValue);
-            } catch (const std::exception& e) {
+            } catch (const std::exception&) {
                 logError(QStringLiteral("解密字段失败: ") + field.fieldName + QStringLiteral(", ") + errorText(std::current_exception()));
                 co_return std::nullopt;
             }
@@ -157,6 +157,21 @@ BridgeMessage BridgeHandlers::reply(const BridgeMessage& request, HttpMessageTyp
     out.data = std::move(data);
     out.timestamp = clock_();
     return out;
+}
+
+BridgeMessage BridgeHandlers::itemSaved(const BridgeMessage& request, HttpMessageType type, const QString& message,
+                                        qint64 itemId) const
+{
+    json data = outcome(true, message);
+    data["item_id"] = itemId;
+    return reply(request, type, std::move(data));
+}
+
+BridgeMessage BridgeHandlers::itemNotSaved(const BridgeMessage& request, HttpMessageType type, const QString& failed) const
+{
+    const QString text = failed + QStringLiteral(": ") + errorText(std::current_exception());
+    logError(text);
+    return reply(request, type, outcome(false, text));
 }
 
 BridgeMessage BridgeHandlers::errorReply(const QString& text) const
@@ -324,11 +339,11 @@ QCoro::Task<BridgeMessage> BridgeHandlers::runVaultLogin(BridgeMessage request, 
             data["vault"] = vaultSummary(vault);
             data["token"] = utf8(token);
             co_return reply(request, HttpMessageType::vaultLoginResponse, std::move(data));
-        } catch (const std::exception& e) {
+        } catch (const std::exception&) {
             logError(QStringLiteral("创建加密服务失败: ") + errorText(std::current_exception()));
             co_return loginFailed(QStringLiteral("创建加密服务失败: ") + errorText(std::current_exception()));
         }
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         logError(QStringLiteral("处理保险库登录请求失败: ") + errorText(std::current_exception()));
         co_return errorReply(QStringLiteral("处理登录请求失败: ") + errorText(std::current_exception()));
     }
@@ -454,7 +469,7 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleFindItems(BridgeMessage request
         json data = json::object();
         data["items"] = std::move(found);
         co_return reply(request, HttpMessageType::passwordItemsResponse, std::move(data));
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         logError(QStringLiteral("处理密码项目请求失败: ") + errorText(std::current_exception()));
         co_return errorReply(QStringLiteral("处理请求失败: ") + errorText(std::current_exception()));
     }
@@ -514,13 +529,9 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleCreateItem(BridgeMessage reques
         const std::optional<qint64> id = co_await items->createItem(item, fields, noTags);
         if (!id)
             co_return errorReply(failed);
-        json data = outcome(true, QStringLiteral("密码项目创建成功"));
-        data["item_id"] = *id;
-        co_return reply(request, HttpMessageType::createPasswordItemResponse, std::move(data));
-    } catch (const std::exception& e) {
-        logError(failed + QStringLiteral(": ") + errorText(std::current_exception()));
-        co_return reply(request, HttpMessageType::createPasswordItemResponse,
-                        outcome(false, failed + QStringLiteral(": ") + errorText(std::current_exception())));
+        co_return itemSaved(request, HttpMessageType::createPasswordItemResponse, QStringLiteral("密码项目创建成功"), *id);
+    } catch (const std::exception&) {
+        co_return itemNotSaved(request, HttpMessageType::createPasswordItemResponse, failed);
     }
 }
 
@@ -576,13 +587,9 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleUpdatePassword(BridgeMessage re
         const bool ok = co_await items->updateItem(*itemId, item, fields, tags);
         if (!ok)
             co_return errorReply(failed);
-        json data = outcome(true, QStringLiteral("密码项目更新成功"));
-        data["item_id"] = *itemId;
-        co_return reply(request, HttpMessageType::updatePasswordItemResponse, std::move(data));
-    } catch (const std::exception& e) {
-        logError(failed + QStringLiteral(": ") + errorText(std::current_exception()));
-        co_return reply(request, HttpMessageType::updatePasswordItemResponse,
-                        outcome(false, failed + QStringLiteral(": ") + errorText(std::current_exception())));
+        co_return itemSaved(request, HttpMessageType::updatePasswordItemResponse, QStringLiteral("密码项目更新成功"), *itemId);
+    } catch (const std::exception&) {
+        co_return itemNotSaved(request, HttpMessageType::updatePasswordItemResponse, failed);
     }
 }
 

@@ -73,6 +73,10 @@ private:
     // The token check the item handlers share: the error text, or none when the token may
     // act on the open vault.
     std::optional<QString> checkToken(const QString& token);
+    // The reply of a saved item, and of one that could not be saved because of the failure
+    // being handled (logged).
+    BridgeMessage itemSaved(const BridgeMessage& request, HttpMessageType type, const QString& message, qint64 itemId) const;
+    BridgeMessage itemNotSaved(const BridgeMessage& request, HttpMessageType type, const QString& failed) const;
     QCoro::Task<BridgeMessage> runVaultLogin(BridgeMessage request, qint64 vaultId, QString masterPassword);
     // The registrable domain of an item's address, remembered (items change rarely, pages
     // are asked for often).

@@ -411,7 +411,7 @@ QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request
         if (!self)
             co_return;
         sendBridgeReply(*request, std::move(reply));
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (!self)
             co_return;
         logError(QStringLiteral("处理HTTP请求失败: ") + errorText(std::current_exception()));
@@ -430,7 +430,7 @@ void LocalBridgeServer::sendBridgeReply(const Request& request, BridgeMessage me
         const QString sealed = sealForExtension(text);
         logDebug(QStringLiteral("SendResponse: 加密消息长度 ") + QString::number(sealed.size()));
         writeResponse(request, 200, "application/json; charset=utf-8", sealed.toUtf8());
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         logError(QStringLiteral("发送响应失败: ") + errorText(std::current_exception()));
         if (isSendFailure)
             return;  // the error reply itself could not be sent: nothing more

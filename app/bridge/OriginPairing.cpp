@@ -197,7 +197,7 @@ QCoro::Task<bool> OriginPairing::askOnce(QString origin, std::shared_ptr<Pending
     try {
         if (const std::shared_ptr<ConsentAsker> asker = asker_)
             answer = co_await asker->ask(origin);
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         logError(QStringLiteral("请求用户确认扩展来源失败: ") + errorText(std::current_exception()));
     }
     pending->done = true;
