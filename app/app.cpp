@@ -1,6 +1,7 @@
 // The application library: the host programs link it and call its entry.
 #include "account_ui/AccountRoutes.h"
 #include "account_ui/settings/SettingsSheet.h"
+#include "bridge/BridgeManager.h"
 #include "shell/app/Routes.h"
 #include "shell/app/VaultTransfer.h"
 #include "transfer/export/VaultExport.h"
@@ -29,6 +30,8 @@ void installTransferFlows()
 // which need not have their values yet while this library loads.
 [[maybe_unused]] const bool screensRegistered = (addScreenRegistrar(&registerScreens), true);
 [[maybe_unused]] const bool transferFlowsInstalled = (installTransferFlows(), true);
+// The bridge is there before start-up first tries to start it (its server is made then).
+[[maybe_unused]] const bool bridgeInstalled = (installBridge(), true);
 }  // namespace
 
 int applicationLibraryVersion() { return 1; }

@@ -180,13 +180,19 @@ std::optional<StandinKeys> loadOrCreateKeys(const QString& stateDir, QString* er
     auto client = loadOrCreate(dir.filePath(QStringLiteral("client-key.pem")), error);
     if (!client)
         return std::nullopt;
+    auto bridge = loadOrCreate(dir.filePath(QStringLiteral("bridge-key.pem")), error);
+    if (!bridge)
+        return std::nullopt;
+    auto extension = loadOrCreate(dir.filePath(QStringLiteral("extension-key.pem")), error);
+    if (!extension)
+        return std::nullopt;
     auto servicePrivate = RsaKey::fromPrivatePem(service->privatePem);
     auto clientPublic = RsaKey::fromPublicPem(client->publicPem);
     if (!servicePrivate || !clientPublic) {
         *error = QStringLiteral("读取 RSA 密钥失败");
         return std::nullopt;
     }
-    return StandinKeys{*service, *client, *servicePrivate, *clientPublic};
+    return StandinKeys{*service, *client, *servicePrivate, *clientPublic, *bridge, *extension};
 }
 
 bool writeClientConfig(const QString& stateDir, quint16 port, const StandinKeys& keys, QString* error)
@@ -195,9 +201,14 @@ bool writeClientConfig(const QString& stateDir, quint16 port, const StandinKeys&
     config["serviceBaseUrl"] = "http://127.0.0.1:" + std::to_string(port);
     config["servicePublicKeyPem"] = keys.service.publicPem.toStdString();
     config["clientPrivateKeyPem"] = keys.client.privatePem.toStdString();
+    config["bridgePrivateKeyPem"] = keys.bridge.privatePem.toStdString();
+    config["extensionPublicKeyPem"] = keys.extension.publicPem.toStdString();
     const std::string text = config.dump(2) + "\n";
-    return writePrivateFile(QDir(stateDir).filePath(QStringLiteral("client-config.json")),
-                            QByteArray::fromStdString(text), error);
+    const QDir dir(stateDir);
+    return writePrivateFile(dir.filePath(QStringLiteral("client-config.json")), QByteArray::fromStdString(text), error)
+           && writePrivateFile(dir.filePath(QStringLiteral("bridge_public.pem")), keys.bridge.publicPem.toUtf8(), error)
+           && writePrivateFile(dir.filePath(QStringLiteral("extension_private.pem")), keys.extension.privatePem.toUtf8(),
+                               error);
 }
 
 }  // namespace tamsora::standin

@@ -1,6 +1,7 @@
 #pragma once
-// The stand-in's two RSA-2048 key pairs (its own, and the client's), kept in its state folder,
-// and the client configuration file that points the program at it.
+// The stand-in's RSA-2048 key pairs, kept in its state folder: its own and the client's for
+// the service channel, and the bridge's and a browser extension's for the program's loopback
+// bridge; and the client configuration file that points the program at it.
 
 #include "core/crypto/ServiceEnvelope.h"
 
@@ -27,15 +28,20 @@ struct StandinKeys {
     PemKeyPair client;   // the client opens with its private half what we seal for it
     RsaKey servicePrivate;
     RsaKey clientPublic;
+    PemKeyPair bridge;     // the program's bridge opens requests with the private half
+    PemKeyPair extension;  // the bridge seals replies for the public half
 };
 
-// Reads DIR/service-key.pem and DIR/client-key.pem, making either on first start. Files
+// Reads DIR/service-key.pem, DIR/client-key.pem, DIR/bridge-key.pem and
+// DIR/extension-key.pem, making each on first start. Files
 // that hold the private keys are readable by their owner only; a key file that exists but
 // cannot be read is an error (it is never replaced silently, since clients hold the pair).
 std::optional<StandinKeys> loadOrCreateKeys(const QString& stateDir, QString* error);
 
 // Writes DIR/client-config.json: {"serviceBaseUrl", "servicePublicKeyPem",
-// "clientPrivateKeyPem"}, owner-readable only (it holds the client's private key).
+// "clientPrivateKeyPem", "bridgePrivateKeyPem", "extensionPublicKeyPem"}, owner-readable
+// only (it holds private keys), and beside it the halves a test extension needs to talk to
+// the program's bridge: DIR/bridge_public.pem and DIR/extension_private.pem (owner-only).
 bool writeClientConfig(const QString& stateDir, quint16 port, const StandinKeys& keys, QString* error);
 
 // Creates the folder (owner-only) when it is missing.

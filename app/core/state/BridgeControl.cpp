@@ -31,4 +31,10 @@ QCoro::Task<std::optional<QString>> startBridge()
     co_return co_await control->startBridge();
 }
 
+void notifyBridgeVaultLocked()
+{
+    if (const auto control = installed())
+        control->vaultLocked();
+}
+
 }  // namespace tamsora

@@ -21,6 +21,9 @@ public:
     // Starts the server once; a second start only logs a warning. The reason it could not
     // start, or nullopt.
     virtual QCoro::Task<std::optional<QString>> startBridge() = 0;
+    // The open vault was locked (by hand, by the auto-lock, by a 403 or at sign-out): what
+    // the bridge handed out for it must not outlive it.
+    virtual void vaultLocked() {}
 };
 
 void installBridgeControl(std::shared_ptr<BridgeControl> control);
@@ -30,5 +33,7 @@ std::shared_ptr<BridgeControl> bridgeControl();
 bool isBridgeServerRunning();
 // Starts the installed bridge; nullopt at once when none is installed.
 QCoro::Task<std::optional<QString>> startBridge();
+// Tells the installed bridge that the vault was locked; nothing when none is installed.
+void notifyBridgeVaultLocked();
 
 }  // namespace tamsora

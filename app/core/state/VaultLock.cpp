@@ -1,6 +1,7 @@
 #include "core/state/VaultLock.h"
 
 #include "core/clipboard/ClipboardClearState.h"
+#include "core/state/BridgeControl.h"
 #include "core/state/AppContext.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
@@ -10,6 +11,7 @@ namespace tamsora {
 bool lockVault(AppContext* context)
 {
     OpenVault::clear();
+    notifyBridgeVaultLocked();
     if (context && context->clearItemLists)
         context->clearItemLists();
     else

@@ -9,9 +9,9 @@ namespace tamsora {
 struct AppContext;
 class ClipboardClearState;
 
-// Forgets the open vault (its record, key and session id together), empties the item and
-// tag lists of the context's item list state without notifying, and starts the clipboard
-// wipe without waiting for it. The stored session of the vault stays, so the next unlock
+// Forgets the open vault (its record, key and session id together), tells the bridge (which
+// forgets the tokens it issued), empties the item and tag lists of the context's item list
+// state without notifying, and starts the clipboard wipe without waiting for it. The stored session of the vault stays, so the next unlock
 // of the same vault reuses it. Does not navigate: each caller replaces the route stack
 // itself. A context without an item list state is logged; the vault is locked all the same.
 // Always true.
