@@ -12,6 +12,7 @@
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/state/AutoLockState.h"
 #include "core/state/ThemeState.h"
+#include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/fakes/FakePlatform.h"
 #include "shell/app/AutoStart.h"
@@ -213,7 +214,15 @@ TEST_F(SettingsSheetTest, TheSheetGoesWithTheRouteUnderIt)
         std::function<void()> replaceRoutes;
     };
     const Case cases[] = {
-        {"auto-lock", [this] { autoLock->lockAndShowVaultGate(); }},
+        // The lock acts only on an open vault.
+        {"auto-lock", [this] {
+             VaultRecord vault;
+             vault.id = 1;
+             OpenVault::set(std::make_shared<VaultKeyService>(QStringLiteral("Vault-密码-1!"),
+                                                              QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
+                            vault, QStringLiteral("session-1"));
+             autoLock->lockAndShowVaultGate();
+         }},
         {"sign-out", [this] { navigator->navigateAndClear(kLoginRoute); }},
         {"replaced", [this] { navigator->replaceTop(new QWidget); }},
     };

@@ -3,6 +3,7 @@
 // is left for the gate or the next vault opened.
 #include "account_ui/settings/SettingsParts.h"
 #include "account_ui/settings/VaultSettingsPage.h"
+#include "core/state/ItemCaches.h"
 #include "shell/design/Settings.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextField.h"
@@ -12,6 +13,7 @@
 #include "../core/VaultCoreFixture.h"
 #include "ScopedTimeZone.h"
 
+#include <QFile>
 #include <QPushButton>
 
 using namespace tamsora;
@@ -144,7 +146,8 @@ TEST_F(SettingsVaultTest, DeletingChecksNameThenPasswordAndLeavesNothingOfTheVau
     ASSERT_GT(other.id, 0);
     await(items->saveDataCache());
     await(items->saveTagsCache());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return platform->secureStore->entry(dataCacheKey(vault.id)).has_value(); }));
+    const auto cacheFileThere = [&](ItemCacheKind kind) { return QFile::exists(itemCacheFile(vault.id, kind)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cacheFileThere(ItemCacheKind::data) && cacheFileThere(ItemCacheKind::tags); }));
 
     VaultSettingsPage* page = openPage();
     // Cancelling leaves the page and the vault as they were.
@@ -193,7 +196,9 @@ TEST_F(SettingsVaultTest, DeletingChecksNameThenPasswordAndLeavesNothingOfTheVau
     EXPECT_FALSE(currentVault().has_value());
 
     // Nothing of it stays: the list, its cache, its item caches, its stored session.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform->secureStore->entry(dataCacheKey(vault.id)).has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cacheFileThere(ItemCacheKind::data); }));
+    EXPECT_FALSE(cacheFileThere(ItemCacheKind::tags));
+    EXPECT_FALSE(platform->secureStore->entry(dataCacheKey(vault.id)).has_value());
     for (const VaultRecord& v : app->vaultList->vaults())
         EXPECT_NE(v.id, vault.id);
     EXPECT_FALSE(platform->secureStore->entry(tagsCacheKey(vault.id)).has_value());

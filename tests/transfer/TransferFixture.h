@@ -76,6 +76,10 @@ public:
         co_return out;
     }
 
+protected:
+    // Never asked for: parse above does not read a file.
+    BytesParser bytesParser() const override { return nullptr; }
+
 private:
     ImportParseResult result_;
     QStringList* parsedPaths_;
