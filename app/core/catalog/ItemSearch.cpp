@@ -46,11 +46,52 @@ bool loweredTextContains(const QString& text, const QString& lowered)
     return false;
 }
 
+constexpr QChar kRowSeparator(0xFFFF);
+
 }  // namespace
 
-ItemSearchQuery::ItemSearchQuery(const QString& text)
-    : lowered_(text.toLower()), initials_(QStringView(text).trimmed())
+ItemSearchRow searchRowOf(const ItemRecord& item)
 {
+    ItemSearchRow row;
+    const auto add = [&row](const QString& text) {
+        row.lowered += kRowSeparator;
+        row.lowered += text.toLower();
+    };
+    add(item.name);
+    add(item.remark);
+    for (const FieldRecord& field : item.fields)
+        if (field.isEncrypted == 0)
+            add(field.fieldValue);
+    row.lowered.squeeze();
+    row.initials = pinyinLetterSets(item.name);
+    row.initials.squeeze();
+    return row;
+}
+
+ItemSearchQuery::ItemSearchQuery(const QString& text)
+    : text_(text), lowered_(text.toLower()), crossesRows_(text.contains(kRowSeparator)),
+      initials_(QStringView(text).trimmed())
+{
+}
+
+bool ItemSearchQuery::matches(const ItemSearchRow& row, const ItemRecord& item) const
+{
+    if (crossesRows_)
+        return matchesSearch(item, *this);
+    return row.lowered.contains(lowered_) || initials_.matches(row.initials);
+}
+
+bool searchNarrows(const QString& previous, const QString& next)
+{
+    if (!next.toLower().contains(previous.toLower()))
+        return false;
+    const QStringView nextTrimmed = QStringView(next).trimmed();
+    if (previous.isEmpty() || !PinyinQuery(nextTrimmed).isUsable())
+        return true;
+    // `next` may match by initials: so must `previous`, on a part of the same run.
+    const QStringView previousTrimmed = QStringView(previous).trimmed();
+    return PinyinQuery(previousTrimmed).isUsable()
+        && nextTrimmed.contains(previousTrimmed, Qt::CaseInsensitive);
 }
 
 bool ItemSearchQuery::matchesText(const QString& text) const

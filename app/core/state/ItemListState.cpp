@@ -596,9 +596,9 @@ QCoro::Task<QList<PasswordItemLogOut>> ItemListState::fetchDecryptedHistory(qint
 
 void ItemListState::replaceItem(ItemRecord item)
 {
-    for (ItemRecord& held : items_) {
-        if (held.id == item.id) {
-            held = std::move(item);
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        if (items_[i].id == item.id) {
+            items_.replaceAt(i, std::move(item));
             afterItemsChanged();
             emit changed();
             return;
@@ -871,9 +871,19 @@ void ItemListState::setSearchText(const QString& text)
     emit changed();
 }
 
+const QList<qsizetype>& ItemListState::visibleItemPositions() const
+{
+    return visibleCache_.positions(items_, tags_, view_);
+}
+
 QList<ItemRecord> ItemListState::visibleItems() const
 {
-    return tamsora::visibleItems(items_, tags_, view_);
+    QList<ItemRecord> out;
+    const QList<qsizetype>& shown = visibleItemPositions();
+    out.reserve(shown.size());
+    for (const qsizetype i : shown)
+        out.append(items_[i]);
+    return out;
 }
 
 QList<ItemRecord> ItemListState::nonArchivedItems() const

@@ -86,6 +86,14 @@ QSize ClickableSurface::minimumSizeHint() const
     return layout() ? layout()->minimumSize() : QAbstractButton::minimumSizeHint();
 }
 
+void ClickableSurface::setHovered(bool hovered)
+{
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    update();
+}
+
 void ClickableSurface::enterEvent(QEnterEvent* event)
 {
     hovered_ = true;

@@ -21,6 +21,9 @@ public:
     void setSelected(bool selected, bool animate = true);
     bool isSelected() const { return selected_; }
     bool isHovered() const { return hovered_; }
+    // The hover fill without the pointer over the surface, for a view that paints the
+    // surface in place of rows under the pointer.
+    void setHovered(bool hovered);
     // A surface without an action: no hover or pressed fill, and clicks are not taken.
     void setInteractive(bool interactive);
     bool isInteractive() const { return interactive_; }

@@ -213,6 +213,21 @@ ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
     });
 }
 
+void ItemAvatar::setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields)
+{
+    icon_ = icon;
+    name_ = name;
+    fields_ = std::move(fields);
+    resolve();
+    update();
+}
+
+QMetaObject::Connection ItemAvatar::onImageLoaded(QObject* receiver, std::function<void()> onLoaded)
+{
+    return connect(&AvatarImages::instance(), &AvatarImages::loaded, receiver,
+                   [onLoaded = std::move(onLoaded)](const QString&) { onLoaded(); });
+}
+
 void ItemAvatar::resolve()
 {
     logoUrl_ = brandLogoUrl(fields_, size_, paletteOf(this).isDark(), BrandLogoConfig::fromAppConfig());

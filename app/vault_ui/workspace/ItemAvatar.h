@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace tamsora {
@@ -59,6 +60,13 @@ public:
 
     ItemAvatar(const QString& icon, const QString& name, double size,
                std::optional<QList<FieldRecord>> fields, QWidget* parent = nullptr);
+
+    // Shows another item; its image comes from the cache at once, or is fetched.
+    void setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields);
+
+    // Calls `onLoaded` on `receiver` whenever an avatar image arrived, so that a view that
+    // paints avatars of many items can paint again.
+    static QMetaObject::Connection onImageLoaded(QObject* receiver, std::function<void()> onLoaded);
 
     // What the avatar shows now.
     enum class Shown { monogram, logo, icon };

@@ -68,13 +68,11 @@ ItemListRow::ItemListRow(const ItemRecord& item, std::function<void()> onTap, bo
     : QWidget(parent), itemId_(item.id), selected_(selected)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(wideMargins ? 8 : 0, 4, wideMargins ? 8 : 0, 4);
     auto* surface = new RowSurface(this);
     surface_ = surface;
     surface_->setRadius(12);
     surface_->setFill(&AppPalette::backgroundCard, &AppPalette::primarySubtle);
     surface_->setMinimumHeight(72);
-    surface_->setAccessibleName(item.name);
     outer->addWidget(surface_);
     connect(surface_, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
@@ -98,25 +96,68 @@ ItemListRow::ItemListRow(const ItemRecord& item, std::function<void()> onTap, bo
     }
     row->addLayout(column, 1);
     row->addSpacing(8);
-    if (item.isFavorite == 1) {
-        auto* chip = new StatusChip(QStringLiteral("收藏"), kFavouriteChipIcon, &AppPalette::warning, false, surface_);
-        chips_.append(chip);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-        row->addSpacing(4);
-    }
-    if (item.archived == 1) {
-        auto* chip = new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
-        chips_.append(chip);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    }
-    for (StatusChip* chip : chips_)
-        ClickableSurface::passThrough(chip);
+    // Both chips are always there; the ones an item does not carry are hidden, and the gap
+    // after "收藏" goes with it.
+    favouriteChip_ = new StatusChip(QStringLiteral("收藏"), kFavouriteChipIcon, &AppPalette::warning, false, surface_);
+    row->addWidget(favouriteChip_, 0, Qt::AlignVCenter);
+    favouriteGap_ = new QSpacerItem(4, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(favouriteGap_);
+    archivedChip_ = new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
+    row->addWidget(archivedChip_, 0, Qt::AlignVCenter);
+    ClickableSurface::passThrough(favouriteChip_);
+    ClickableSurface::passThrough(archivedChip_);
     row->addSpacing(4);
     chevron_ = new IconView(kChevron, 24, &AppPalette::textSecondary, surface_);
     ClickableSurface::passThrough(chevron_);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    setWideMargins(wideMargins);
     surface_->setSelected(selected_, false);
+    showItem(item, selected);
     restyle();
+}
+
+void ItemListRow::showItem(const ItemRecord& item, bool selected)
+{
+    itemId_ = item.id;
+    surface_->setAccessibleName(item.name);
+    avatar_->setSubject(item.icon, item.name, item.fields);
+    name_->setText(item.name);
+    subName_->setText(item.subName);
+    const bool favourite = item.isFavorite == 1;
+    if (favouriteChip_->isHidden() == favourite) {
+        favouriteChip_->setVisible(favourite);
+        favouriteGap_->changeSize(favourite ? 4 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        surface_->layout()->invalidate();
+    }
+    archivedChip_->setVisible(item.archived == 1);
+    if (selected != selected_) {
+        selected_ = selected;
+        surface_->setSelected(selected_, false);
+        restyle();
+    }
+}
+
+void ItemListRow::setWideMargins(bool wide)
+{
+    if (wide == wideMargins_ && layout()->contentsMargins().top() == 4)
+        return;
+    wideMargins_ = wide;
+    layout()->setContentsMargins(wide ? 8 : 0, 4, wide ? 8 : 0, 4);
+}
+
+void ItemListRow::setPointerLook(bool hovered, bool pressed)
+{
+    surface_->setHovered(hovered);
+    surface_->setDown(pressed);
+}
+
+QList<StatusChip*> ItemListRow::chips() const
+{
+    QList<StatusChip*> shown;
+    for (StatusChip* chip : {favouriteChip_, archivedChip_})
+        if (!chip->isHidden())
+            shown.append(chip);
+    return shown;
 }
 
 void ItemListRow::setRowSelected(bool selected)

@@ -1,0 +1,302 @@
+#include "vault_ui/workspace/ItemRowsView.h"
+
+#include "shell/design/LayoutMetrics.h"
+#include "vault_ui/workspace/ItemListModel.h"
+#include "vault_ui/workspace/ItemListRow.h"
+
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace tamsora {
+
+namespace {
+
+// What a wheel notch or an arrow of the scroll bar moves, as the scroll areas of the program do.
+constexpr int kScrollStep = 20;
+
+}  // namespace
+
+ItemRowDelegate::ItemRowDelegate(QAbstractItemView* view) : QAbstractItemDelegate(view), view_(view) {}
+
+ItemListRow* ItemRowDelegate::paintingRow() const
+{
+    if (!row_) {
+        row_ = new ItemListRow(ItemRecord(), {}, false, false, view_);
+        row_->setObjectName(QStringLiteral("itemRowPainter"));
+        row_->hide();
+    }
+    return row_;
+}
+
+ItemListRow* ItemRowDelegate::rowFor(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ItemListModel*>(index.model());
+    const ItemRecord* item = model ? model->recordAt(index.row()) : nullptr;
+    if (!item)
+        return nullptr;
+    ItemListRow* row = paintingRow();
+    row->setWideMargins(windowSizeFor(windowWidthOf(view_)) >= HarmonyWindowSize::md);
+    row->showItem(*item, index.data(ItemListModel::highlightedRole).toBool());
+    row->setPointerLook(option.state.testFlag(QStyle::State_MouseOver), option.state.testFlag(QStyle::State_Sunken));
+    if (row->size() != option.rect.size())
+        row->resize(option.rect.size());
+    row->layout()->activate();
+    return row;
+}
+
+void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (ItemListRow* row = rowFor(option, index))
+        row->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+}
+
+QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), paintingRow()->sizeHint().height()};
+}
+
+ItemRowsView::ItemRowsView(int roomAbove, int roomBelow, QWidget* parent)
+    : QAbstractItemView(parent), roomAbove_(roomAbove), roomBelow_(roomBelow)
+{
+    setItemDelegate(new ItemRowDelegate(this));
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAutoScroll(false);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(kScrollStep);
+}
+
+void ItemRowsView::setModel(QAbstractItemModel* model)
+{
+    QAbstractItemView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ItemRowsView::contentChanged);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemRowsView::contentChanged);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ItemRowsView::contentChanged);
+    contentChanged();
+}
+
+int ItemRowsView::rowHeight() const
+{
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, viewport()->width(), 0);
+    return std::max(1, itemDelegate()->sizeHint(option, QModelIndex()).height());
+}
+
+int ItemRowsView::verticalOffset() const { return verticalScrollBar()->value(); }
+
+QRect ItemRowsView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return {};
+    const int h = rowHeight();
+    return {0, roomAbove_ + index.row() * h - verticalOffset(), viewport()->width(), h};
+}
+
+QModelIndex ItemRowsView::indexAt(const QPoint& point) const
+{
+    if (!model())
+        return {};
+    const int y = point.y() + verticalOffset() - roomAbove_;
+    if (y < 0 || point.x() < 0 || point.x() >= viewport()->width())
+        return {};
+    const int row = y / rowHeight();
+    return row < model()->rowCount(rootIndex()) ? model()->index(row, 0, rootIndex()) : QModelIndex();
+}
+
+void ItemRowsView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (rect.isNull())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    switch (hint) {
+    case PositionAtTop:
+        bar->setValue(bar->value() + rect.top());
+        break;
+    case PositionAtBottom:
+        bar->setValue(bar->value() + rect.bottom() + 1 - height);
+        break;
+    case PositionAtCenter:
+        bar->setValue(bar->value() + rect.center().y() - height / 2);
+        break;
+    case EnsureVisible:
+        if (rect.top() < 0)
+            bar->setValue(bar->value() + rect.top());
+        else if (rect.bottom() >= height)
+            bar->setValue(bar->value() + rect.bottom() + 1 - height);
+        break;
+    }
+}
+
+int ItemRowsView::topRow(int* hiddenPart) const
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows == 0)
+        return -1;
+    const int h = rowHeight();
+    const int y = verticalOffset() - roomAbove_;
+    const int row = std::clamp(y < 0 ? 0 : y / h, 0, rows - 1);
+    if (hiddenPart)
+        *hiddenPart = y - row * h;
+    return row;
+}
+
+void ItemRowsView::placeTopRow(int row, int hiddenPart)
+{
+    verticalScrollBar()->setValue(roomAbove_ + row * rowHeight() + hiddenPart);
+}
+
+QModelIndex ItemRowsView::moveCursor(CursorAction, Qt::KeyboardModifiers)
+{
+    // The keys are read in keyPressEvent: the current row does not follow them.
+    return currentIndex();
+}
+
+void ItemRowsView::updateGeometries()
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    const int content = roomAbove_ + rows * rowHeight() + roomBelow_;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(kScrollStep);
+    bar->setRange(0, std::max(0, content - viewport()->height()));
+    QAbstractItemView::updateGeometries();
+}
+
+void ItemRowsView::paintEvent(QPaintEvent* event)
+{
+    if (!model())
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0)
+        return;
+    QPainter painter(viewport());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect exposed = event->rect();
+    const int h = rowHeight();
+    const int first = std::clamp((exposed.top() + verticalOffset() - roomAbove_) / h, 0, rows - 1);
+    for (int row = first; row < rows; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        option.rect = visualRect(index);
+        if (option.rect.top() > exposed.bottom())
+            break;
+        option.state.setFlag(QStyle::State_MouseOver, row == hoveredRow_);
+        option.state.setFlag(QStyle::State_Sunken, row == pressedRow_);
+        itemDelegate()->paint(&painter, option, index);
+    }
+}
+
+void ItemRowsView::keyPressEvent(QKeyEvent* event)
+{
+    QScrollBar* bar = verticalScrollBar();
+    switch (event->key()) {
+    case Qt::Key_Up:
+        emit stepRequested(-1);
+        break;
+    case Qt::Key_Down:
+        emit stepRequested(1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit openRequested();
+        break;
+    case Qt::Key_PageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case Qt::Key_PageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    case Qt::Key_Home:
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        break;
+    case Qt::Key_End:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void ItemRowsView::mousePressEvent(QMouseEvent* event)
+{
+    QAbstractItemView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        setPressedRow(indexAt(event->position().toPoint()).row());
+}
+
+void ItemRowsView::mouseMoveEvent(QMouseEvent* event)
+{
+    QAbstractItemView::mouseMoveEvent(event);
+    const int row = indexAt(event->position().toPoint()).row();
+    setHoveredRow(row);
+    if (pressedRow_ >= 0 && row != pressedRow_)
+        setPressedRow(-1);
+}
+
+void ItemRowsView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QAbstractItemView::mouseReleaseEvent(event);
+    setPressedRow(-1);
+}
+
+bool ItemRowsView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave || event->type() == QEvent::HoverLeave)
+        setHoveredRow(-1);
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void ItemRowsView::reset()
+{
+    QAbstractItemView::reset();
+    contentChanged();
+}
+
+void ItemRowsView::clearPress() { setPressedRow(-1); }
+
+void ItemRowsView::contentChanged()
+{
+    updateGeometries();
+    viewport()->update();
+}
+
+void ItemRowsView::setHoveredRow(int row)
+{
+    if (row == hoveredRow_)
+        return;
+    updateRow(hoveredRow_);
+    hoveredRow_ = row;
+    updateRow(row);
+}
+
+void ItemRowsView::setPressedRow(int row)
+{
+    if (row == pressedRow_)
+        return;
+    updateRow(pressedRow_);
+    pressedRow_ = row;
+    updateRow(row);
+}
+
+void ItemRowsView::updateRow(int row)
+{
+    if (row >= 0 && model() && row < model()->rowCount(rootIndex()))
+        viewport()->update(visualRect(model()->index(row, 0, rootIndex())));
+}
+
+}  // namespace tamsora
