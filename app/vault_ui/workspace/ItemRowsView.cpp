@@ -4,6 +4,7 @@
 #include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListRow.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -51,8 +52,19 @@ ItemListRow* ItemRowDelegate::rowFor(const QStyleOptionViewItem& option, const Q
 
 void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (ItemListRow* row = rowFor(option, index))
-        row->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    ItemListRow* row = rowFor(option, index);
+    if (!row)
+        return;
+    // Through an image of its own: painting a widget straight into a painter that is itself
+    // rendering a widget (a grab of the window) places it wrongly.
+    const qreal ratio = view_->devicePixelRatioF();
+    const QSize pixels = (QSizeF(option.rect.size()) * ratio).toSize();
+    if (canvas_.size() != pixels)
+        canvas_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas_.setDevicePixelRatio(ratio);
+    canvas_.fill(Qt::transparent);
+    row->render(&canvas_, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawImage(option.rect.topLeft(), canvas_);
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QImage>
 
 namespace tamsora {
 
@@ -30,6 +31,7 @@ private:
 
     QAbstractItemView* view_;
     mutable ItemListRow* row_ = nullptr;
+    mutable QImage canvas_;
 };
 
 class ItemRowsView : public QAbstractItemView {
