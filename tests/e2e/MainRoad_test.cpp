@@ -406,9 +406,9 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     ASSERT_NE(byTitle, nullptr);
     byTitle->trigger();
     menu->close();
-    EXPECT_EQ(page->sortButton()->text(), QStringLiteral("标题"));
     // By code units: Latin first, then 中 (U+4E2D), then 家 (U+5BB6).
     EXPECT_EQ(shownIds(page), (QList<qint64>{github, bank, wifi}));
+    EXPECT_EQ(page->sortButton()->text(), QStringLiteral("标题"));
 
     // A row chosen in the wide frame opens its detail beside the list.
     const int bankRow = int(shownIds(page).indexOf(bank));

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace tamsora {
 
 namespace {
@@ -62,6 +64,14 @@ void ClickableSurface::setSelected(bool selected, bool animate)
         selection_ = selected ? 1.0 : 0.0;
         update();
     }
+}
+
+void ClickableSurface::showSelection(double progress)
+{
+    animation_->stop();
+    selected_ = progress >= 0.5;
+    selection_ = std::clamp(progress, 0.0, 1.0);
+    update();
 }
 
 void ClickableSurface::setInteractive(bool interactive)

@@ -20,6 +20,9 @@ public:
     void setFill(ColorRef resting, ColorRef selected);
     void setSelected(bool selected, bool animate = true);
     bool isSelected() const { return selected_; }
+    // The fill part way from the resting (0) to the selected colour (1), without animating:
+    // for a view that paints the surface for rows of its own and animates them itself.
+    void showSelection(double progress);
     bool isHovered() const { return hovered_; }
     // The hover fill without the pointer over the surface, for a view that paints the
     // surface in place of rows under the pointer.

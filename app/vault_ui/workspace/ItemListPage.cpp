@@ -596,7 +596,19 @@ void ItemListPage::syncRows()
 
 std::optional<qint64> ItemListPage::highlightedItemId() const { return model_->highlightedId(); }
 
-void ItemListPage::setHighlighted(std::optional<qint64> itemId) { model_->setHighlightedId(itemId); }
+void ItemListPage::setHighlighted(std::optional<qint64> itemId, bool fade)
+{
+    const std::optional<qint64> was = model_->highlightedId();
+    if (itemId == was)
+        return;
+    model_->setHighlightedId(itemId);
+    if (fade) {
+        const auto indexOf = [this](const std::optional<qint64>& id) {
+            return id ? model_->index(model_->rowOf(*id)) : QModelIndex();
+        };
+        rowsView_->fadeSelection(indexOf(was), indexOf(itemId));
+    }
+}
 
 int ItemListPage::visibleCount() const { return model_->rowCount(); }
 
@@ -631,7 +643,7 @@ bool ItemListPage::isEmptyTextShown() const { return !isLoading_ && model_->rowC
 
 void ItemListPage::selectItemRow(qint64 itemId)
 {
-    setHighlighted(itemId);
+    setHighlighted(itemId, true);
     QPointer<VaultWorkspace> workspace = VaultWorkspace::enclosing(this);
     QTimer::singleShot(kOpenDetailDelayMs, this, [workspace, itemId] {
         if (workspace)
@@ -647,7 +659,7 @@ void ItemListPage::moveSelection(int delta)
     const std::optional<qint64> current = model_->highlightedId();
     const int at = current ? model_->rowOf(*current) : -1;
     const int row = at < 0 ? 0 : std::clamp(at + delta, 0, count - 1);
-    setHighlighted(model_->idAt(row));
+    setHighlighted(model_->idAt(row), true);
     rowsView_->scrollTo(model_->index(row));
 }
 

@@ -126,7 +126,8 @@ private:
     void scheduleRebuild();
     void rebuild();
     void syncRows();
-    void setHighlighted(std::optional<qint64> itemId);
+    // `fade`: the selected fill moves over in the time a row animates (a tap, a key).
+    void setHighlighted(std::optional<qint64> itemId, bool fade = false);
     void onItemListScroll(int offset);
     void setFilterBarVisible(bool visible);
     void placeAddButton();

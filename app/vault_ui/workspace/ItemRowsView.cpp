@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/ItemRowsView.h"
 
 #include "shell/design/LayoutMetrics.h"
+#include "vault_ui/workspace/ItemAvatar.h"
 #include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListRow.h"
 
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -44,6 +46,9 @@ ItemListRow* ItemRowDelegate::rowFor(const QStyleOptionViewItem& option, const Q
     row->setWideMargins(windowSizeFor(windowWidthOf(view_)) >= HarmonyWindowSize::md);
     row->showItem(*item, index.data(ItemListModel::highlightedRole).toBool());
     row->setPointerLook(option.state.testFlag(QStyle::State_MouseOver), option.state.testFlag(QStyle::State_Sunken));
+    const auto* rows = qobject_cast<const ItemRowsView*>(view_);
+    const std::optional<double> fade = rows ? rows->selectionLook(index.row()) : std::nullopt;
+    row->surface()->showSelection(fade.value_or(row->isRowSelected() ? 1.0 : 0.0));
     if (row->size() != option.rect.size())
         row->resize(option.rect.size());
     row->layout()->activate();
@@ -73,8 +78,20 @@ QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 }
 
 ItemRowsView::ItemRowsView(int roomAbove, int roomBelow, QWidget* parent)
-    : QAbstractItemView(parent), roomAbove_(roomAbove), roomBelow_(roomBelow)
+    : QAbstractItemView(parent), fade_(new QVariantAnimation(this)), roomAbove_(roomAbove), roomBelow_(roomBelow)
 {
+    fade_->setDuration(200);
+    fade_->setEasingCurve(QEasingCurve::InOutCubic);
+    fade_->setStartValue(0.0);
+    fade_->setEndValue(1.0);
+    connect(fade_, &QVariantAnimation::valueChanged, this, [this] {
+        updateRow(fadingOut_.row());
+        updateRow(fadingIn_.row());
+    });
+    connect(fade_, &QVariantAnimation::finished, this, [this] {
+        fadingOut_ = QPersistentModelIndex();
+        fadingIn_ = QPersistentModelIndex();
+    });
     setItemDelegate(new ItemRowDelegate(this));
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
@@ -85,6 +102,8 @@ ItemRowsView::ItemRowsView(int roomAbove, int roomBelow, QWidget* parent)
     setAutoScroll(false);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(kScrollStep);
+    // A logo that arrived shows in every row that paints it.
+    ItemAvatar::onImageLoaded(this, [this] { viewport()->update(); });
 }
 
 void ItemRowsView::setModel(QAbstractItemModel* model)
@@ -277,6 +296,31 @@ void ItemRowsView::reset()
 {
     QAbstractItemView::reset();
     contentChanged();
+}
+
+void ItemRowsView::fadeSelection(const QModelIndex& from, const QModelIndex& to)
+{
+    fade_->stop();
+    updateRow(fadingOut_.row());
+    updateRow(fadingIn_.row());
+    fadingOut_ = from;
+    fadingIn_ = to;
+    if (isVisible())
+        fade_->start();
+    else
+        fadingOut_ = fadingIn_ = QPersistentModelIndex();
+}
+
+std::optional<double> ItemRowsView::selectionLook(int row) const
+{
+    if (fade_->state() != QAbstractAnimation::Running || row < 0)
+        return std::nullopt;
+    const double progress = fade_->currentValue().toDouble();
+    if (row == fadingIn_.row())
+        return progress;
+    if (row == fadingOut_.row())
+        return 1.0 - progress;
+    return std::nullopt;
 }
 
 void ItemRowsView::clearPress() { setPressedRow(-1); }

@@ -8,6 +8,11 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QImage>
+#include <QPersistentModelIndex>
+
+#include <optional>
+
+class QVariantAnimation;
 
 namespace tamsora {
 
@@ -52,6 +57,12 @@ public:
     // Scrolls so that `row` lies `hiddenPart` above the viewport's top.
     void placeTopRow(int row, int hiddenPart);
 
+    // The selected fill fades out on `from` and in on `to` (either may be invalid), in the
+    // time and curve a row's surface animates with.
+    void fadeSelection(const QModelIndex& from, const QModelIndex& to);
+    // Where the fade of a row stands (0 resting .. 1 selected), or none when it does not fade.
+    std::optional<double> selectionLook(int row) const;
+
     // The pressed look leaves the row (a press that turned into a pull).
     void clearPress();
     int hoveredRow() const { return hoveredRow_; }
@@ -83,6 +94,9 @@ private:
     void setPressedRow(int row);
     void updateRow(int row);
 
+    QPersistentModelIndex fadingOut_;
+    QPersistentModelIndex fadingIn_;
+    QVariantAnimation* fade_;
     int roomAbove_;
     int roomBelow_;
     int hoveredRow_ = -1;

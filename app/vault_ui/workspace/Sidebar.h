@@ -65,6 +65,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the tag rows show: the tags with items (id, name, count), or the loading row.
+    struct ShownTags {
+        QList<TagRecord> tags;
+        bool loading = false;
+        bool operator==(const ShownTags& other) const;
+    };
+    ShownTags shownTagsNow() const;
+    void scheduleTagUpdate();
     void rebuildTags();
     void restyleSelection();
 
@@ -83,6 +91,8 @@ private:
     QWidget* tagArea_ = nullptr;
     QVBoxLayout* tagList_ = nullptr;
     QWidget* loadingRow_ = nullptr;
+    ShownTags shownTags_;
+    bool tagUpdatePending_ = false;
 };
 
 // The fixed column.
