@@ -1,5 +1,6 @@
 #include "vault_ui/workspace/ItemRowsView.h"
 
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/LayoutMetrics.h"
 #include "vault_ui/workspace/ItemAvatar.h"
 #include "vault_ui/workspace/ItemListModel.h"
@@ -67,7 +68,9 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (canvas_.size() != pixels)
         canvas_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     canvas_.setDevicePixelRatio(ratio);
-    canvas_.fill(Qt::transparent);
+    // The list lies on the page's base colour: painted onto it here, the row's translucent
+    // fills and smoothed edges come out as they would straight on the page.
+    canvas_.fill(paletteOf(view_).backgroundBase);
     row->render(&canvas_, QPoint(), QRegion(), QWidget::DrawChildren);
     painter->drawImage(option.rect.topLeft(), canvas_);
 }
