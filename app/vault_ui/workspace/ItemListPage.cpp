@@ -184,7 +184,7 @@ ItemListViewTitle itemListViewTitle(int listFilter, std::optional<qint64> tagId,
 ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qint64> selectedTagId,
                            std::function<void(const QString&)> addAction, QWidget* parent)
     : QWidget(parent), context_(context), items_(context ? context->itemListState : nullptr), listFilter_(listFilter),
-      selectedTagId_(selectedTagId), addAction_(std::move(addAction))
+      selectedTagId_(selectedTagId), addAction_(std::move(addAction)), pendingRebuild_(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("ItemListPage"));
     views_ = new QStackedLayout(this);
@@ -395,7 +395,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     qApp->installEventFilter(this);
 
     if (items_)
-        connect(items_, &ItemListState::changed, this, &ItemListPage::scheduleRebuild);
+        connect(items_, &ItemListState::changed, this, [this] { pendingRebuild_.request(); });
     views_->setCurrentIndex(0);
     rebuild();
     QTimer::singleShot(0, this, &ItemListPage::loadItemList);
@@ -510,23 +510,9 @@ void ItemListPage::loadItemList()
     }(QPointer<ItemListPage>(this));
 }
 
-void ItemListPage::scheduleRebuild()
-{
-    if (rebuildPending_)
-        return;
-    rebuildPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (rebuildPending_)
-                rebuild();
-        },
-        Qt::QueuedConnection);
-}
-
 void ItemListPage::rebuild()
 {
-    rebuildPending_ = false;
+    pendingRebuild_.cancel();
     const ItemListViewTitle title = itemListViewTitle(listFilter_, selectedTagId_, state());
     header_->titleLabel()->setText(title.title);
     header_->iconView()->setCode(title.icon);

@@ -8,6 +8,7 @@
 // selected row.
 
 #include "core/items/ItemRecord.h"
+#include "shell/design/OncePerTurn.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,7 +74,7 @@ public:
 
     bool isLoading() const { return isLoading_; }
     // The state changed and the page has not taken it yet (it does once per turn).
-    bool hasPendingUpdate() const { return rebuildPending_; }
+    bool hasPendingUpdate() const { return pendingRebuild_.isPending(); }
     bool isFilterBarVisible() const { return filterBarVisible_; }
     std::optional<qint64> highlightedItemId() const;
 
@@ -122,8 +123,6 @@ private:
     ItemListState* state() const;
     void applyListFilters();
     void loadItemList();
-    // Merges the state's notifications of one turn into one rebuild.
-    void scheduleRebuild();
     void rebuild();
     void syncRows();
     // `fade`: the selected fill moves over in the time a row animates (a tap, a key).
@@ -150,7 +149,8 @@ private:
     bool isLoading_ = true;
     bool filterBarVisible_ = true;
     double lastScrollOffset_ = 0;
-    bool rebuildPending_ = false;
+    // The state's notifications of one turn make one rebuild.
+    OncePerTurn pendingRebuild_;
 
     QStackedLayout* views_;
     QWidget* content_;

@@ -291,7 +291,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     }
 
     if (items_)
-        connect(items_, &ItemListState::changed, this, &SidebarContent::scheduleTagUpdate);
+        connect(items_, &ItemListState::changed, this, [this] { tagUpdate_.request(); });
     rebuildTags();
     restyleSelection();
     onThemeChange(this, [this] { update(); });
@@ -302,23 +302,6 @@ void SidebarContent::setSelection(int listFilter, std::optional<qint64> selected
     listFilter_ = listFilter;
     selectedTagId_ = selectedTagId;
     restyleSelection();
-}
-
-void SidebarContent::scheduleTagUpdate()
-{
-    // Every change of the items notifies (each search keystroke too): the notifications of one
-    // turn are taken once, and the rows are made again only when what they show changed.
-    if (tagUpdatePending_)
-        return;
-    tagUpdatePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            tagUpdatePending_ = false;
-            if (shownTagsNow() != shownTags_)
-                rebuildTags();
-        },
-        Qt::QueuedConnection);
 }
 
 SidebarContent::ShownTags SidebarContent::shownTagsNow() const

@@ -5,6 +5,7 @@
 // frame's drawer (always lists its tags). Both follow ItemListState.
 
 #include "core/items/ItemRecord.h"
+#include "shell/design/OncePerTurn.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -72,7 +73,6 @@ private:
         bool operator==(const ShownTags& other) const;
     };
     ShownTags shownTagsNow() const;
-    void scheduleTagUpdate();
     void rebuildTags();
     void restyleSelection();
 
@@ -92,7 +92,12 @@ private:
     QVBoxLayout* tagList_ = nullptr;
     QWidget* loadingRow_ = nullptr;
     ShownTags shownTags_;
-    bool tagUpdatePending_ = false;
+    // Every change of the items notifies (each search keystroke too): the notifications of
+    // one turn are taken once, and the rows are made again only when what they show changed.
+    OncePerTurn tagUpdate_{this, [this] {
+        if (shownTagsNow() != shownTags_)
+            rebuildTags();
+    }};
 };
 
 // The fixed column.
