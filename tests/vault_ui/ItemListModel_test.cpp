@@ -5,6 +5,8 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "platform/fakes/FakeSecureStore.h"
+#include "shell/design/AppTheme.h"
+#include "shell/design/CurrentTheme.h"
 #include "vault_ui/workspace/ItemListModel.h"
 #include "shell/design/TextLabel.h"
 #include "vault_ui/workspace/ItemListPage.h"
@@ -13,7 +15,9 @@
 #include "vault_ui/workspace/MainFrames.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,6 +132,57 @@ protected:
     AppContext context;
     std::unique_ptr<VaultWorkspace> workspace;
 };
+
+// The list paints every row with one row widget's paintOn: it must come out as the row
+// widget itself renders (every part, in its place, in both themes and every look).
+TEST(ItemListRowPainting, PaintsAsTheRowWidgetRenders)
+{
+    installAppTheme(*qApp);
+    struct Look {
+        const char* what;
+        bool favourite;
+        bool archived;
+        bool selected;
+        bool hovered;
+        bool pressed;
+        int width;
+        QString name;
+    };
+    const QList<Look> looks = {
+        {"resting", false, false, false, false, false, 700, QStringLiteral("中国银行")},
+        {"both chips", true, true, false, false, false, 700, QStringLiteral("Github")},
+        {"selected", true, false, true, false, false, 700, QStringLiteral("家庭网络")},
+        {"hovered", false, true, false, true, false, 500, QStringLiteral("旧邮箱")},
+        {"pressed, a name cut short", false, false, false, false, true, 320,
+         QStringLiteral("一个非常非常非常非常非常非常非常非常长的项目名称")},
+    };
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        for (const Look& look : looks) {
+            SCOPED_TRACE(look.what);
+            ItemRecord r = item(1, 1);
+            r.name = look.name;
+            r.isFavorite = look.favourite ? 1 : 0;
+            r.archived = look.archived ? 1 : 0;
+            ItemListRow row(r, {}, look.selected, false);
+            row.setPointerLook(look.hovered, look.pressed);
+            row.resize(look.width, row.sizeHint().height());
+            row.layOut();
+            const QColor base = brightness == Brightness::dark ? Qt::black : Qt::white;
+            QImage rendered(row.size(), QImage::Format_ARGB32_Premultiplied);
+            rendered.fill(base);
+            row.render(&rendered, QPoint(), QRegion(), QWidget::DrawChildren);
+            QImage painted(row.size(), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(base);
+            {
+                QPainter painter(&painted);
+                row.paintOn(painter);
+            }
+            EXPECT_EQ(painted, rendered);
+        }
+    }
+    currentTheme().setPalette(AppPalette::forBrightness(Brightness::light));
+}
 
 TEST_F(ItemListModelTest, ChangesKeepTheTopRowTheOffsetAndTheSelection)
 {

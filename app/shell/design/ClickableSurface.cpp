@@ -130,8 +130,13 @@ void ClickableSurface::keyPressEvent(QKeyEvent* event)
 
 void ClickableSurface::paintEvent(QPaintEvent*)
 {
-    const AppPalette& pal = paletteOf();
     QPainter p(this);
+    paintOn(p);
+}
+
+void ClickableSurface::paintOn(QPainter& p) const
+{
+    const AppPalette& pal = paletteOf();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QRectF r(rect());

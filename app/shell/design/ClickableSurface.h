@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace tamsora {
@@ -36,6 +37,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    virtual void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -268,8 +268,13 @@ QSize ItemAvatar::sizeHint() const
 
 void ItemAvatar::paintEvent(QPaintEvent*)
 {
-    const AppPalette& palette = paletteOf(this);
     QPainter painter(this);
+    paintOn(painter);
+}
+
+void ItemAvatar::paintOn(QPainter& painter) const
+{
+    const AppPalette& palette = paletteOf(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF circle(0, 0, size_, size_);
@@ -277,7 +282,7 @@ void ItemAvatar::paintEvent(QPaintEvent*)
     clip.addEllipse(circle);
     if (!image_.isNull()) {
         painter.fillPath(clip, palette.backgroundSunken);
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
         // Cover: scale to fill the circle, cut what overflows.
         const QSizeF scaled = QSizeF(image_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(circle.center().x() - scaled.width() / 2, circle.center().y() - scaled.height() / 2,

@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace tamsora {
 
 // The configured logo service: an https origin and the client ids to pick from.
@@ -76,6 +78,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,17 +29,17 @@ public:
     using ClickableSurface::ClickableSurface;
     bool selectedLook = false;
 
-protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintOn(QPainter& p) const override
     {
-        ClickableSurface::paintEvent(event);
+        p.save();
+        ClickableSurface::paintOn(p);
+        p.restore();
         const AppPalette& palette = paletteOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing);
         const double width = selectedLook ? 1.4 : 1.0;
-        painter.setPen(QPen(selectedLook ? palette.primary : palette.border, width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
+        p.setPen(QPen(selectedLook ? palette.primary : palette.border, width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
     }
 };
 
@@ -149,6 +149,38 @@ void ItemListRow::setPointerLook(bool hovered, bool pressed)
 {
     surface_->setHovered(hovered);
     surface_->setDown(pressed);
+}
+
+void ItemListRow::layOut()
+{
+    // A hidden widget takes its new size without a resize event: each layout is set going.
+    layout()->activate();
+    surface_->layout()->activate();
+}
+
+void ItemListRow::paintOn(QPainter& p) const
+{
+    // As the widgets paint themselves, each on a painter of its own clipped to it.
+    const auto paintPart = [&](const QWidget* part, const auto& paint) {
+        if (part->isHidden())
+            return;
+        p.save();
+        p.translate(part->mapTo(this, QPoint(0, 0)));
+        p.setClipRect(QRect(QPoint(0, 0), part->size()), Qt::IntersectClip);
+        p.setPen(QPen());
+        p.setBrush(Qt::NoBrush);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint();
+        p.restore();
+    };
+    paintPart(surface_, [&] { surface_->paintOn(p); });
+    paintPart(avatar_, [&] { avatar_->paintOn(p); });
+    paintPart(name_, [&] { name_->paintOn(p); });
+    paintPart(subName_, [&] { subName_->paintOn(p); });
+    paintPart(favouriteChip_, [&] { favouriteChip_->paintOn(p); });
+    paintPart(archivedChip_, [&] { archivedChip_->paintOn(p); });
+    paintPart(chevron_, [&] { chevron_->paintOn(p); });
 }
 
 QList<StatusChip*> ItemListRow::chips() const

@@ -38,6 +38,12 @@ public:
     ClickableSurface* surface() const { return surface_; }
     TextLabel* nameLabel() const { return name_; }
     TextLabel* subNameLabel() const { return subName_; }
+    // Places the parts for the row's size now, also while the row is hidden.
+    void layOut();
+    // Paints the row as its widgets paint themselves, onto a painter whose origin is the
+    // row's top left: the item list paints all its rows so.
+    void paintOn(QPainter& p) const;
+
     // The chips shown, "收藏" first.
     QList<StatusChip*> chips() const;
     ItemAvatar* avatar() const { return avatar_; }

@@ -1,12 +1,10 @@
 #include "vault_ui/workspace/ItemRowsView.h"
 
-#include "shell/design/CurrentTheme.h"
 #include "shell/design/LayoutMetrics.h"
 #include "vault_ui/workspace/ItemAvatar.h"
 #include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListRow.h"
 
-#include <QImage>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
@@ -52,7 +50,7 @@ ItemListRow* ItemRowDelegate::rowFor(const QStyleOptionViewItem& option, const Q
     row->surface()->showSelection(fade.value_or(row->isRowSelected() ? 1.0 : 0.0));
     if (row->size() != option.rect.size())
         row->resize(option.rect.size());
-    row->layout()->activate();
+    row->layOut();
     return row;
 }
 
@@ -61,18 +59,11 @@ void ItemRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     ItemListRow* row = rowFor(option, index);
     if (!row)
         return;
-    // Through an image of its own: painting a widget straight into a painter that is itself
-    // rendering a widget (a grab of the window) places it wrongly.
-    const qreal ratio = view_->devicePixelRatioF();
-    const QSize pixels = (QSizeF(option.rect.size()) * ratio).toSize();
-    if (canvas_.size() != pixels)
-        canvas_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    canvas_.setDevicePixelRatio(ratio);
-    // The list lies on the page's base colour: painted onto it here, the row's translucent
-    // fills and smoothed edges come out as they would straight on the page.
-    canvas_.fill(paletteOf(view_).backgroundBase);
-    row->render(&canvas_, QPoint(), QRegion(), QWidget::DrawChildren);
-    painter->drawImage(option.rect.topLeft(), canvas_);
+    painter->save();
+    painter->translate(option.rect.topLeft());
+    painter->setClipRect(QRect(QPoint(0, 0), option.rect.size()), Qt::IntersectClip);
+    row->paintOn(*painter);
+    painter->restore();
 }
 
 QSize ItemRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -334,21 +325,16 @@ void ItemRowsView::contentChanged()
     viewport()->update();
 }
 
-void ItemRowsView::setHoveredRow(int row)
-{
-    if (row == hoveredRow_)
-        return;
-    updateRow(hoveredRow_);
-    hoveredRow_ = row;
-    updateRow(row);
-}
+void ItemRowsView::setHoveredRow(int row) { moveMark(hoveredRow_, row); }
 
-void ItemRowsView::setPressedRow(int row)
+void ItemRowsView::setPressedRow(int row) { moveMark(pressedRow_, row); }
+
+void ItemRowsView::moveMark(int& mark, int row)
 {
-    if (row == pressedRow_)
+    if (row == mark)
         return;
-    updateRow(pressedRow_);
-    pressedRow_ = row;
+    updateRow(mark);
+    mark = row;
     updateRow(row);
 }
 

@@ -7,7 +7,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
-#include <QImage>
 #include <QPersistentModelIndex>
 
 #include <optional>
@@ -36,7 +35,6 @@ private:
 
     QAbstractItemView* view_;
     mutable ItemListRow* row_ = nullptr;
-    mutable QImage canvas_;
 };
 
 class ItemRowsView : public QAbstractItemView {
@@ -92,6 +90,8 @@ private:
     void contentChanged();
     void setHoveredRow(int row);
     void setPressedRow(int row);
+    // Moves a row mark (hover, press) to `row`, painting both rows again.
+    void moveMark(int& mark, int row);
     void updateRow(int row);
 
     QPersistentModelIndex fadingOut_;
