@@ -5,7 +5,8 @@
 //   the first 500 wheel notches, each step painted: the time in all and the worst step;
 // - a change of one item while the list is scrolled to its middle: the time of the update
 //   and whether the rows on screen and the scroll offset stayed (1) or not (0);
-// - resident memory with the items held and no list shown, then with the list shown.
+// - resident memory with the items held and no list shown, then with the list shown;
+// - painting one row, and painting the whole viewport of the list once.
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "platform/fakes/FakeSecureStore.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QScrollBar>
 #include <QTest>
 
@@ -184,6 +187,32 @@ void BM_ScrollToTheEnd(benchmark::State& state)
     state.counters["at_end"] = bar->maximum() > 0 ? 1 : 0;
 }
 BENCHMARK(BM_ScrollToTheEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One row painted by the delegate into an image the size of the row, and the whole list's
+// viewport painted again: the list's own part of every step above, without the window system's.
+void BM_PaintOneRow(benchmark::State& state)
+{
+    ShownList& list = shown(10000);
+    ItemRowsView* view = list.page()->rowsView();
+    const QRect rect = list.page()->rowRect(0);
+    QImage target(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(), rect.size());
+    int row = 0;
+    for (auto _ : state) {
+        QPainter painter(&target);
+        view->itemDelegate()->paint(&painter, option, list.page()->listModel()->index(row++ % 5000));
+    }
+}
+BENCHMARK(BM_PaintOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_ListRepaint(benchmark::State& state)
+{
+    ShownList& list = shown(10000);
+    for (auto _ : state)
+        list.page()->listArea()->viewport()->repaint();
+}
+BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_OneItemEdited(benchmark::State& state)
 {
