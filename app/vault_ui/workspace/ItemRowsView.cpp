@@ -292,6 +292,19 @@ void ItemRowsView::reset()
     contentChanged();
 }
 
+void ItemRowsView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>&)
+{
+    // The base class asks for the rectangle of every row in the range, a cost per row of the
+    // whole list after each sync: with rows of one height the range's rectangle is known.
+    if (!topLeft.isValid() || !bottomRight.isValid() || !isVisible())
+        return;
+    const QRect first = visualRect(topLeft);
+    const QRect last = visualRect(bottomRight);
+    const QRect changed = QRect(first.topLeft(), last.bottomRight()) & viewport()->rect();
+    if (!changed.isEmpty())
+        viewport()->update(changed);
+}
+
 void ItemRowsView::fadeSelection(const QModelIndex& from, const QModelIndex& to)
 {
     fade_->stop();
