@@ -48,6 +48,28 @@ bool loweredTextContains(const QString& text, const QString& lowered)
 
 constexpr QChar kRowSeparator(0xFFFF);
 
+// Whether `text` holds `needle`, unit for unit. The first unit is looked for with the vector
+// scan of a one-character search and the rest compared where it is found: a general substring
+// search costs several times more per unit, and a searched list goes over every item's texts.
+bool holdsUnits(QStringView text, QStringView needle)
+{
+    const qsizetype m = needle.size();
+    if (m == 0)
+        return true;
+    const QChar first = needle.front();
+    const QStringView rest = needle.sliced(1);
+    const qsizetype last = text.size() - m;
+    for (qsizetype from = 0; from <= last;) {
+        const qsizetype at = text.indexOf(first, from);
+        if (at < 0 || at > last)
+            return false;
+        if (text.sliced(at + 1, m - 1) == rest)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 ItemSearchRow searchRowOf(const ItemRecord& item)
@@ -78,7 +100,7 @@ bool ItemSearchQuery::matches(const ItemSearchRow& row, const ItemRecord& item) 
 {
     if (crossesRows_)
         return matchesSearch(item, *this);
-    return row.lowered.contains(lowered_) || initials_.matches(row.initials);
+    return holdsUnits(row.lowered, lowered_) || initials_.matches(row.initials);
 }
 
 bool searchNarrows(const QString& previous, const QString& next)

@@ -315,9 +315,18 @@ void VisibleItemsCache::applyChange(const HeldItems& items, const HeldItemChange
 QList<qsizetype> VisibleItemsCache::searched(const HeldItems& items, const QList<qsizetype>& from,
                                              const ItemSearchQuery& query)
 {
+    // The rows are tested in held order, not in the order shown: the search rows and their
+    // texts then lie one after the other in memory, where the sorted order would jump to a
+    // far place for every item.
+    std::vector<char> wanted(size_t(items.size()), 0);
+    for (const qsizetype i : from)
+        wanted[size_t(i)] = 1;
+    for (size_t p = 0; p < wanted.size(); ++p)
+        if (wanted[p] && !query.matches(rows_[p], items[qsizetype(p)]))
+            wanted[p] = 0;
     QList<qsizetype> kept;
     for (const qsizetype i : from)
-        if (query.matches(rows_[size_t(i)], items[i]))
+        if (wanted[size_t(i)])
             kept.append(i);
     kept.squeeze();
     return kept;
@@ -331,9 +340,11 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
     const std::optional<std::vector<HeldItemChange>> changes =
         valid_ ? items.changesSince(revision_) : std::nullopt;
     if (!changes) {
-        // A whole new list, or more changes than the journal keeps.
+        // A whole new list, or more changes than the journal keeps: its search rows are made
+        // now, with the list, so that no keystroke waits for them.
         rows_.clear();
         rowsMade_ = false;
+        ensureSearchRows(items);
     }
     if (!changes || key != key_) {
         if (changes)

@@ -133,8 +133,8 @@ private:
 
 // The visible list as positions into the held items, kept between calls: a call with nothing
 // changed, a change of one item and a search text that narrows the last one cost no pass over
-// every item; the search rows of the items are made on the first search and then follow the
-// changes of single items.
+// every item; the search rows of the items are made with the list whenever a whole new list
+// comes, and then follow the changes of single items.
 class VisibleItemsCache {
 public:
     const QList<qsizetype>& positions(const HeldItems& items, const QList<TagRecord>& tags,
@@ -162,7 +162,7 @@ private:
     quint64 revision_ = 0;
     Key key_;
     QList<qsizetype> base_;  // filters and sort, no search
-    std::vector<ItemSearchRow> rows_;  // one per held item once a search ran, else empty
+    std::vector<ItemSearchRow> rows_;  // one per held item once made, else empty
     bool rowsMade_ = false;
     QString searchedFor_;   // the search text of result_
     ItemSearchQuery query_{QString()};
