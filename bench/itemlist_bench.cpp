@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -121,10 +122,16 @@ struct ShownList {
     std::unique_ptr<VaultWorkspace> workspace;
 };
 
-ShownList& shown(int count)
+// The shown lists are kept across benchmarks, and let go before the application ends.
+std::map<int, std::unique_ptr<ShownList>>& shownLists()
 {
     static std::map<int, std::unique_ptr<ShownList>> lists;
-    auto& list = lists[count];
+    return lists;
+}
+
+ShownList& shown(int count)
+{
+    auto& list = shownLists()[count];
     if (!list) {
         list = std::make_unique<ShownList>(count);
         list->show();
@@ -281,5 +288,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    shownLists().clear();
     return 0;
 }
