@@ -15,11 +15,14 @@
 #include "vault_ui/workspace/MainFrames.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include "ThemePictures.h"
+
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,6 +250,58 @@ TEST_F(ItemListModelTest, ChangesKeepTheTopRowTheOffsetAndTheSelection)
     EXPECT_LE(bar()->value(), bar()->maximum());
     EXPECT_EQ(page()->visibleCount(), 65);  // the LOGIN items 1..99, less the removed 20
     EXPECT_EQ(page()->highlightedItemId(), 300);
+}
+
+// A long list scrolled into its middle, at the three widths in both themes: a grab of the
+// window shows each row in its place as the row widget paints it, also after a row changed.
+// With TAMSORA_WORKSPACE_SHOTS set the pictures are written there.
+TEST_F(ItemListModelTest, AGrabShowsTheRowsInPlaceAtThreeWidthsInBothThemes)
+{
+    const QString folder = test::themedPicturesFolder("TAMSORA_WORKSPACE_SHOTS");
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        currentTheme().setPalette(AppPalette::forBrightness(brightness));
+        for (const int width : {500, 700, 1500}) {
+            SCOPED_TRACE(width);
+            workspace->resize(width, 800);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return page() && page()->width() > 0 && !page()->isLoading(); }));
+            ItemRowsView* view = page()->rowsView();
+            view->placeTopRow(150, 0);
+            items->replaceItem([&] {
+                ItemRecord r = *items->getItemById(148);  // the third row on screen
+                r.name = QStringLiteral("改名%1").arg(width);
+                r.isFavorite = 1;
+                return r;
+            }());
+            settle();
+            QTest::qWait(50);
+            const QImage picture = workspace->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (!folder.isEmpty())
+                EXPECT_TRUE(picture.save(folder + QStringLiteral("/itemlist-%1-%2-long.png").arg(width).arg(test::themeName(brightness))));
+            ASSERT_EQ(picture.devicePixelRatio(), 1.0);
+            for (const qint64 id : {qint64(149), qint64(148)}) {
+                SCOPED_TRACE(id);
+                const int row = page()->listModel()->rowOf(id);
+                const QRect rect = page()->rowRect(row);
+                ASSERT_GE(rect.top(), 0);
+                const QRect inWindow(view->viewport()->mapTo(workspace.get(), rect.topLeft()), rect.size());
+                // The row's outer margin shows the page under the list.
+                QImage painted(rect.size(), QImage::Format_ARGB32_Premultiplied);
+                painted.fill(picture.pixelColor(inWindow.topLeft() + QPoint(1, 1)));
+                QStyleOptionViewItem option;
+                option.rect = QRect(QPoint(), rect.size());
+                ItemListRow* stamp = static_cast<ItemRowDelegate*>(view->itemDelegate())
+                                         ->rowFor(option, page()->listModel()->index(row));
+                ASSERT_NE(stamp, nullptr);
+                EXPECT_EQ(stamp->nameLabel()->text(), items->getItemById(id)->name);
+                {
+                    QPainter painter(&painted);
+                    stamp->paintOn(painter);
+                }
+                EXPECT_EQ(picture.copy(inWindow), painted);
+            }
+        }
+    }
+    currentTheme().setPalette(AppPalette::forBrightness(Brightness::light));
 }
 
 TEST_F(ItemListModelTest, TheNotificationsOfOneTurnMakeOneUpdate)
