@@ -17,7 +17,7 @@
 #include "platform/AppConfig.h"
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/Toast.h"
 
