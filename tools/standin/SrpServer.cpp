@@ -1,4 +1,4 @@
-#include "core/crypto/SrpServer.h"
+#include "SrpServer.h"
 
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
