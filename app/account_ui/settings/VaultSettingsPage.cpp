@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "shell/app/VaultTransfer.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
@@ -234,7 +235,7 @@ QCoro::Task<void> VaultSettingsPage::confirmDeleteVault()
 {
     const QPointer<VaultSettingsPage> self(this);
     QPointer<DeleteVaultDialog> dialog = new DeleteVaultDialog(this, context_);
-    const int result = co_await openAndWait(dialog);
+    const int result = co_await openAndAwait(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!self || result != QDialog::Accepted)

@@ -1,6 +1,6 @@
 #include "shell/app/Navigator.h"
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 
 namespace tamsora {
 

@@ -1,6 +1,6 @@
 #include "vault_ui/fields/DateTimeDialog.h"
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ClickableSurface.h"

@@ -7,7 +7,7 @@
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
 #include "platform/Log.h"
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/app/Navigator.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ConfirmDialog.h"
