@@ -1,10 +1,10 @@
 #include "account_ui/ThirdPartyLogin.h"
 
-#include "account_ui/AccountCalls.h"
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/identity/DeviceIdentity.h"
+#include "core/service/AccountCalls.h"
 #include "platform/Log.h"
 
 #include <exception>

@@ -1,4 +1,4 @@
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
