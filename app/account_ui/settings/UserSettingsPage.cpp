@@ -16,7 +16,7 @@
 #include "shell/design/NoticeBanner.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
-#include "shell/design/RemoteImages.h"
+#include "core/service/RemoteImages.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
