@@ -1,5 +1,6 @@
 #include "shell/design/ChoiceTile.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
@@ -13,7 +14,7 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kChevron = 0xE15F;
+constexpr char32_t kChevron = icons::chevronRight;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/design/DesignShowcasePage.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
@@ -32,7 +33,7 @@
 namespace tamsora {
 namespace {
 
-constexpr char32_t kSizeChipIcon = 0xE0A3;
+constexpr char32_t kSizeChipIcon = icons::aspectRatio;
 
 struct Token {
     const char* name;

@@ -1,5 +1,6 @@
 #include "shell/design/ShowcaseControls.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -19,7 +20,7 @@
 namespace tamsora {
 namespace {
 
-constexpr char32_t kChevron = 0xE15F;
+constexpr char32_t kChevron = icons::chevronRight;
 constexpr int kSwatchWidth = 168;
 constexpr int kSwatchHeight = 56;
 constexpr int kSegments = 4;

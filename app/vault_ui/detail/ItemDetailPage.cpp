@@ -4,6 +4,7 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/ConfirmDialog.h"
@@ -39,18 +40,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char32_t kMenuIcon = 0xE404;
-constexpr char32_t kGenericChipIcon = 0xEF37;
-constexpr char32_t kGenericBadgeIcon = 0xE148;
-constexpr char32_t kFavouriteIcon = 0xE5F9;
-constexpr char32_t kNotFavouriteIcon = 0xE5FA;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kUnarchiveIcon = 0xE68B;
-constexpr char32_t kEditIcon = 0xE21A;
-constexpr char32_t kHistoryIcon = 0xE314;
-constexpr char32_t kDeleteIcon = 0xE1BB;
-constexpr char32_t kFieldsIcon = 0xF498;
-constexpr char32_t kNotesIcon = 0xF353;
+constexpr char32_t kMenuIcon = icons::moreVert;
+constexpr char32_t kGenericChipIcon = icons::categoryOutlined;
+constexpr char32_t kGenericBadgeIcon = icons::category;
+constexpr char32_t kFavouriteIcon = icons::star;
+constexpr char32_t kNotFavouriteIcon = icons::starBorder;
+constexpr char32_t kArchivedIcon = icons::archiveOutlined;
+constexpr char32_t kUnarchiveIcon = icons::unarchive;
+constexpr char32_t kEditIcon = icons::edit;
+constexpr char32_t kHistoryIcon = icons::history;
+constexpr char32_t kDeleteIcon = icons::deleteOutline;
+constexpr char32_t kFieldsIcon = icons::viewListOutlined;
+constexpr char32_t kNotesIcon = icons::sellOutlined;
 
 constexpr int kCardPadding = 20;
 constexpr int kCardSpacing = 16;

@@ -48,15 +48,15 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kTagIcon = 0xE640;
-constexpr char32_t kFavouritesIcon = 0xE5FD;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kAllItemsIcon = 0xE385;
-constexpr char32_t kSearchIcon = 0xE567;
-constexpr char32_t kClearIcon = 0xE168;
-constexpr char32_t kAddIcon = 0xE047;
-constexpr char32_t kAllCategoriesIcon = 0xE2EA;
-constexpr char32_t kDropDownIcon = 0xF82B;
+constexpr char32_t kTagIcon = icons::tag;
+constexpr char32_t kFavouritesIcon = icons::starOutline;
+constexpr char32_t kArchivedIcon = icons::archiveOutlined;
+constexpr char32_t kAllItemsIcon = icons::listAlt;
+constexpr char32_t kSearchIcon = icons::search;
+constexpr char32_t kClearIcon = icons::clear;
+constexpr char32_t kAddIcon = icons::add;
+constexpr char32_t kAllCategoriesIcon = icons::gridView;
+constexpr char32_t kDropDownIcon = icons::keyboardArrowDownRounded;
 constexpr int kFilterBarHeight = 64;
 constexpr int kScrollStep = 10;
 constexpr int kScrollThreshold = 50;

@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/MainFrames.h"
 
 #include "core/state/AppContext.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
@@ -21,8 +22,8 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kDrawerIcon = 0xF8B6;
-constexpr char32_t kSettingsIcon = 0xF36E;
+constexpr char32_t kDrawerIcon = icons::menuRounded;
+constexpr char32_t kSettingsIcon = icons::settingsOutlined;
 
 class Divider final : public QWidget {
 public:

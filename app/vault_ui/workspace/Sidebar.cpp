@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/Sidebar.h"
 
 #include "core/state/ItemListState.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -17,15 +18,15 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kAllItemsIcon = 0xE385;
-constexpr char32_t kAllItemsDrawerIcon = 0xE384;
-constexpr char32_t kFavouritesIcon = 0xE5FD;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kSettingsIcon = 0xF36E;
-constexpr char32_t kTagIcon = 0xE640;
-constexpr char32_t kCollapseIcon = 0xF82E;
-constexpr char32_t kExpandIcon = 0xF82B;
-constexpr char32_t kBrandIcon = 0xF013E;
+constexpr char32_t kAllItemsIcon = icons::listAlt;
+constexpr char32_t kAllItemsDrawerIcon = icons::list;
+constexpr char32_t kFavouritesIcon = icons::starOutline;
+constexpr char32_t kArchivedIcon = icons::archiveOutlined;
+constexpr char32_t kSettingsIcon = icons::settingsOutlined;
+constexpr char32_t kTagIcon = icons::tag;
+constexpr char32_t kCollapseIcon = icons::keyboardArrowUpRounded;
+constexpr char32_t kExpandIcon = icons::keyboardArrowDownRounded;
+constexpr char32_t kBrandIcon = icons::securityRounded;
 
 // The 40 x 40 brand box with its icon.
 class BrandMark final : public QWidget {
