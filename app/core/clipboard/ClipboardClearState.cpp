@@ -2,6 +2,7 @@
 
 #include "core/crypto/CryptoError.h"
 #include "core/crypto/SecureRandom.h"
+#include "core/util/StoredChoice.h"
 #include "platform/Log.h"
 #include "platform/PreferencesStore.h"
 
@@ -83,17 +84,11 @@ ClipboardClearState::~ClipboardClearState()
 QCoro::Task<void> ClipboardClearState::loadClipboardClearOption()
 {
     QPointer<ClipboardClearState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kClipboardClearOptionKey));
-    if (!self)
+    const std::optional<int> stored = co_await readStoredChoice(preferences_, kClipboardClearOptionKey,
+                                                                QStringLiteral("读取剪贴板清除设置失败: "));
+    if (!self || !stored || optionChosen_)
         co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取剪贴板清除设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || optionChosen_)
-        co_return;
-    const auto option = clipboardClearOptionFromIndex(stored.value());
+    const auto option = clipboardClearOptionFromIndex(*stored);
     if (!option)
         co_return;  // out of range: the default stays, nothing is written back
     option_ = *option;
@@ -105,12 +100,8 @@ QCoro::Task<StoreStatus> ClipboardClearState::setClipboardClearOption(ClipboardC
     option_ = option;
     optionChosen_ = true;
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status = co_await preferences.writeInt(QString::fromLatin1(kClipboardClearOptionKey),
-                                                             clipboardClearOptionIndex(option));
-    if (!status)
-        logError(QStringLiteral("保存剪贴板清除设置失败: ") + status.error());
-    co_return status;
+    return writeStoredChoice(preferences_, kClipboardClearOptionKey, clipboardClearOptionIndex(option),
+                             QStringLiteral("保存剪贴板清除设置失败: "));
 }
 
 void ClipboardClearState::scheduleClipboardClear()

@@ -2,6 +2,7 @@
 
 #include "core/state/AppContext.h"
 #include "core/state/VaultLock.h"
+#include "core/util/StoredChoice.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
 #include "platform/PreferencesStore.h"
@@ -179,17 +180,11 @@ QDateTime AutoLockState::now() const { return clock_(); }
 QCoro::Task<void> AutoLockState::loadSessionTimeout()
 {
     QPointer<AutoLockState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kSessionTimeoutOptionKey));
-    if (!self)
+    const std::optional<int> stored = co_await readStoredChoice(preferences_, kSessionTimeoutOptionKey,
+                                                                QStringLiteral("读取自动锁定设置失败: "));
+    if (!self || !stored || optionChosen_ || disposed_)
         co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取自动锁定设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || optionChosen_ || disposed_)
-        co_return;
-    const auto option = sessionTimeoutOptionFromIndex(stored.value());
+    const auto option = sessionTimeoutOptionFromIndex(*stored);
     if (!option)
         co_return;  // out of range: the default stays, nothing is written back
     sessionTimeout_ = *option;
@@ -201,12 +196,8 @@ QCoro::Task<StoreStatus> AutoLockState::setSessionTimeout(SessionTimeoutOption o
     sessionTimeout_ = option;
     optionChosen_ = true;
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status =
-        co_await preferences.writeInt(QString::fromLatin1(kSessionTimeoutOptionKey), sessionTimeoutOptionIndex(option));
-    if (!status)
-        logError(QStringLiteral("保存自动锁定设置失败: ") + status.error());
-    co_return status;
+    return writeStoredChoice(preferences_, kSessionTimeoutOptionKey, sessionTimeoutOptionIndex(option),
+                             QStringLiteral("保存自动锁定设置失败: "));
 }
 
 void AutoLockState::recordActivity()

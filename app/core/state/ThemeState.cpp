@@ -1,7 +1,6 @@
 #include "core/state/ThemeState.h"
 
-#include "platform/Log.h"
-#include "platform/PreferencesStore.h"
+#include "core/util/StoredChoice.h"
 
 #include <QPointer>
 
@@ -37,17 +36,11 @@ ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent) : QObject
 QCoro::Task<void> ThemeState::loadThemeMode()
 {
     QPointer<ThemeState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kAppThemeModeKey));
-    if (!self)
+    const std::optional<int> stored =
+        co_await readStoredChoice(preferences_, kAppThemeModeKey, QStringLiteral("读取主题设置失败: "));
+    if (!self || !stored || modeChosen_)
         co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取主题设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || modeChosen_)
-        co_return;
-    const auto mode = appThemeModeFromIndex(stored.value());
+    const auto mode = appThemeModeFromIndex(*stored);
     if (!mode)
         co_return;  // out of range: the default stays, nothing is written back
     themeMode_ = *mode;
@@ -59,12 +52,8 @@ QCoro::Task<StoreStatus> ThemeState::setThemeMode(AppThemeMode mode)
     themeMode_ = mode;
     modeChosen_ = true;
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status =
-        co_await preferences.writeInt(QString::fromLatin1(kAppThemeModeKey), appThemeModeIndex(mode));
-    if (!status)
-        logError(QStringLiteral("保存主题设置失败: ") + status.error());
-    co_return status;
+    return writeStoredChoice(preferences_, kAppThemeModeKey, appThemeModeIndex(mode),
+                             QStringLiteral("保存主题设置失败: "));
 }
 
 void ThemeState::setSystemBrightness(ThemeBrightness brightness)
