@@ -145,7 +145,7 @@ QCoro::Task<bool> requestLogoutDevice(QString deviceId)
         const QString sealed = sealForServer(deviceId);
         body = LogoutDeviceRequest::fromUpdates([&](LogoutDeviceRequestBuilder& b) { b.setDeviceId(sealed); });
     } catch (const std::exception& e) {
-        logError(failed + QString::fromUtf8(e.what()));
+        logError(failed + errorText(e));
         co_return false;
     }
     const UserApi api = ApiClient::instance().userApi();

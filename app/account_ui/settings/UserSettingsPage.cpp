@@ -6,9 +6,11 @@
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
 #include "core/crypto/ServiceEnvelope.h"
+#include "core/service/RemoteImages.h"
 #include "core/state/AppContext.h"
 #include "core/state/SignOut.h"
 #include "core/state/UserState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
@@ -16,7 +18,6 @@
 #include "shell/design/NoticeBanner.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
-#include "core/service/RemoteImages.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -198,7 +199,7 @@ QCoro::Task<AccountStatus> changeAccountPassword(QString currentPassword, QStrin
         body = ChangePasswordRequest::fromUpdates(
             [&](ChangePasswordRequestBuilder& b) { b.setOldPassword(sealedOld).setNewPassword(sealedNew); });
     } catch (const std::exception& e) {
-        const QString text = kChangeFailed + QString::fromUtf8(e.what());
+        const QString text = kChangeFailed + errorText(e);
         logError(text);
         co_return AccountStatus::failure(text);
     }

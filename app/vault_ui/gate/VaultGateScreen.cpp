@@ -6,12 +6,14 @@
 #include "core/state/SignOut.h"
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
-#include "shell/design/DialogAwait.h"
 #include "shell/app/Navigator.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
@@ -19,7 +21,6 @@
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
-#include "shell/design/AppIcons.h"
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateParts.h"
 
@@ -48,8 +49,6 @@ QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, 
     ConfirmOptions options{std::move(title), std::move(text), std::move(no), std::move(yes), danger};
     co_return co_await askConfirm(parent, std::move(options));
 }
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 void styleChooser(QComboBox* chooser)
 {
