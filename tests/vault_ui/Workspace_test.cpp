@@ -126,7 +126,7 @@ protected:
     void resizeTo(int width)
     {
         workspace->resize(width, 800);
-        const HarmonyWindowSize target = windowSizeFor(width);
+        const WindowSizeClass target = windowSizeFor(width);
         EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->sizeClass() == target; }));
         QTest::qWait(10);
     }

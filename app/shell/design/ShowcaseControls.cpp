@@ -178,16 +178,16 @@ QString sizeClassChipLabel(const LayoutMetrics& metrics)
            QString::number(metrics.gridSpec.columns) + QStringLiteral(" 列");
 }
 
-QString scaffoldLabel(HarmonyScaffoldKind kind)
+QString scaffoldLabel(ScaffoldKind kind)
 {
     switch (kind) {
-    case HarmonyScaffoldKind::bottomTabs:
+    case ScaffoldKind::bottomTabs:
         return QStringLiteral("底部页签");
-    case HarmonyScaffoldKind::navigationRail:
+    case ScaffoldKind::navigationRail:
         return QStringLiteral("紧凑侧边栏");
-    case HarmonyScaffoldKind::sideNavigation:
+    case ScaffoldKind::sideNavigation:
         return QStringLiteral("侧边导航");
-    case HarmonyScaffoldKind::threeColumn:
+    case ScaffoldKind::threeColumn:
         return QStringLiteral("侧边导航 + 详情栏");
     }
     return {};

@@ -205,7 +205,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     column->setSpacing(0);
 
     // Header.
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     auto* headerCard = new SurfaceCard(QMargins(16, compact ? 8 : 12, 16, compact ? 8 : 12), content_);
     headerCard->setObjectName(QStringLiteral("itemListHeader"));
     const ItemListViewTitle title = itemListViewTitle(listFilter_, selectedTagId_, items_);
@@ -584,7 +584,7 @@ void ItemListPage::rebuildRows()
 
 void ItemListPage::appendRows()
 {
-    const bool wide = windowSizeFor(windowWidthOf(this)) >= HarmonyWindowSize::md;
+    const bool wide = windowSizeFor(windowWidthOf(this)) >= WindowSizeClass::md;
     const int from = static_cast<int>(rows_.size());
     const int to = std::min(static_cast<int>(visible_.size()), from + kRowBatch);
     for (int i = from; i < to; ++i) {
@@ -718,7 +718,7 @@ void ItemListPage::placeAddButton()
 
 void ItemListPage::resizeEvent(QResizeEvent* event)
 {
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     // A little room above the header, so that its card does not sit on the window's edge.
     content_->layout()->setContentsMargins(compact ? 16 : 24, compact ? 8 : 16, compact ? 16 : 24, 0);
     placeAddButton();
