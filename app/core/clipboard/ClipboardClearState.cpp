@@ -2,7 +2,6 @@
 
 #include "core/crypto/CryptoError.h"
 #include "core/crypto/SecureRandom.h"
-#include "core/util/StoredChoice.h"
 #include "platform/Log.h"
 #include "platform/PreferencesStore.h"
 
@@ -64,7 +63,10 @@ ClipboardClearState::ClipboardClearState(PreferencesStore& preferences,
     : QObject(parent),
       preferences_(preferences),
       clipboard_(clipboard ? std::move(clipboard) : makeSystemClipboardWriter()),
-      timer_(timer ? std::move(timer) : makeQtOneShotTimer())
+      timer_(timer ? std::move(timer) : makeQtOneShotTimer()),
+      option_(kClipboardClearOptionKey, kDefaultClipboardClearOption, clipboardClearOptionFromIndex,
+              clipboardClearOptionIndex, QStringLiteral("读取剪贴板清除设置失败: "),
+              QStringLiteral("保存剪贴板清除设置失败: "))
 {
     // The event loop ends before the objects of the UI are destroyed; a pending wipe must
     // not wait for that, nor be lost when a destructor never runs.
@@ -84,30 +86,22 @@ ClipboardClearState::~ClipboardClearState()
 QCoro::Task<void> ClipboardClearState::loadClipboardClearOption()
 {
     QPointer<ClipboardClearState> self(this);
-    const std::optional<int> stored = co_await readStoredChoice(preferences_, kClipboardClearOptionKey,
-                                                                QStringLiteral("读取剪贴板清除设置失败: "));
-    if (!self || !stored || optionChosen_)
-        co_return;
-    const auto option = clipboardClearOptionFromIndex(*stored);
-    if (!option)
-        co_return;  // out of range: the default stays, nothing is written back
-    option_ = *option;
-    Q_EMIT changed();
+    const std::optional<int> stored = co_await option_.read(preferences_);
+    if (self && option_.adopt(stored))
+        Q_EMIT changed();
 }
 
 QCoro::Task<StoreStatus> ClipboardClearState::setClipboardClearOption(ClipboardClearOption option)
 {
-    option_ = option;
-    optionChosen_ = true;
+    option_.choose(option);
     Q_EMIT changed();
-    return writeStoredChoice(preferences_, kClipboardClearOptionKey, clipboardClearOptionIndex(option),
-                             QStringLiteral("保存剪贴板清除设置失败: "));
+    return option_.store(preferences_, option);
 }
 
 void ClipboardClearState::scheduleClipboardClear()
 {
     timer_->stop();
-    const auto delay = clipboardClearDelay(option_);
+    const auto delay = clipboardClearDelay(option_.value());
     if (!delay)
         return;
     timer_->start(*delay, [this] { wipe(); Q_EMIT changed(); });

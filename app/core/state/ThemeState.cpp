@@ -1,7 +1,5 @@
 #include "core/state/ThemeState.h"
 
-#include "core/util/StoredChoice.h"
-
 #include <QPointer>
 
 namespace tamsora {
@@ -28,7 +26,10 @@ std::optional<AppThemeMode> appThemeModeFromIndex(int index)
 
 int appThemeModeIndex(AppThemeMode mode) { return static_cast<int>(mode); }
 
-ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent) : QObject(parent), preferences_(preferences)
+ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent)
+    : QObject(parent), preferences_(preferences),
+      themeMode_(kAppThemeModeKey, kDefaultAppThemeMode, appThemeModeFromIndex, appThemeModeIndex,
+                 QStringLiteral("读取主题设置失败: "), QStringLiteral("保存主题设置失败: "))
 {
     loadThemeMode();
 }
@@ -36,24 +37,16 @@ ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent) : QObject
 QCoro::Task<void> ThemeState::loadThemeMode()
 {
     QPointer<ThemeState> self(this);
-    const std::optional<int> stored =
-        co_await readStoredChoice(preferences_, kAppThemeModeKey, QStringLiteral("读取主题设置失败: "));
-    if (!self || !stored || modeChosen_)
-        co_return;
-    const auto mode = appThemeModeFromIndex(*stored);
-    if (!mode)
-        co_return;  // out of range: the default stays, nothing is written back
-    themeMode_ = *mode;
-    Q_EMIT changed();
+    const std::optional<int> stored = co_await themeMode_.read(preferences_);
+    if (self && themeMode_.adopt(stored))
+        Q_EMIT changed();
 }
 
 QCoro::Task<StoreStatus> ThemeState::setThemeMode(AppThemeMode mode)
 {
-    themeMode_ = mode;
-    modeChosen_ = true;
+    themeMode_.choose(mode);
     Q_EMIT changed();
-    return writeStoredChoice(preferences_, kAppThemeModeKey, appThemeModeIndex(mode),
-                             QStringLiteral("保存主题设置失败: "));
+    return themeMode_.store(preferences_, mode);
 }
 
 void ThemeState::setSystemBrightness(ThemeBrightness brightness)
@@ -66,7 +59,7 @@ void ThemeState::setSystemBrightness(ThemeBrightness brightness)
 
 ThemeBrightness ThemeState::effectiveBrightness() const
 {
-    switch (themeMode_) {
+    switch (themeMode_.value()) {
     case AppThemeMode::light:
         return ThemeBrightness::light;
     case AppThemeMode::dark:

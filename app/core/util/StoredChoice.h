@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <utility>
 
 namespace tamsora {
 
@@ -26,5 +27,62 @@ QCoro::Task<std::optional<int>> readStoredChoice(PreferencesStore& preferences, 
 // `writeFailure` and the reason, and returned.
 QCoro::Task<StoreStatus> writeStoredChoice(PreferencesStore& preferences, const char* key, int index,
                                            QString writeFailure);
+
+// One such setting as its owner holds it: the value in memory (the default until the stored
+// one is read) and whether the user has chosen already, so that a slow start-up read does
+// not undo a choice made meanwhile.
+template <class E>
+class StoredChoice {
+public:
+    using FromIndex = std::optional<E> (*)(int index);
+    using ToIndex = int (*)(E value);
+
+    StoredChoice(const char* key, E initial, FromIndex fromIndex, ToIndex toIndex, QString readFailure,
+                 QString writeFailure)
+        : key_(key), value_(initial), fromIndex_(fromIndex), toIndex_(toIndex), readFailure_(std::move(readFailure)),
+          writeFailure_(std::move(writeFailure))
+    {
+    }
+
+    E value() const { return value_; }
+
+    // The start-up read (see readStoredChoice); its result goes to adopt().
+    QCoro::Task<std::optional<int>> read(PreferencesStore& preferences) const
+    {
+        return readStoredChoice(preferences, key_, readFailure_);
+    }
+    // Takes the index the start-up read found; false, and nothing changes, when it found none,
+    // the index names no choice, or the user chose first.
+    bool adopt(std::optional<int> stored)
+    {
+        if (!stored || chosen_)
+            return false;
+        const std::optional<E> value = fromIndex_(*stored);
+        if (!value)
+            return false;
+        value_ = *value;
+        return true;
+    }
+
+    // The user's choice, held at once; store() writes it.
+    void choose(E value)
+    {
+        value_ = value;
+        chosen_ = true;
+    }
+    QCoro::Task<StoreStatus> store(PreferencesStore& preferences, E value) const
+    {
+        return writeStoredChoice(preferences, key_, toIndex_(value), writeFailure_);
+    }
+
+private:
+    const char* key_;
+    E value_;
+    bool chosen_ = false;
+    FromIndex fromIndex_;
+    ToIndex toIndex_;
+    QString readFailure_;
+    QString writeFailure_;
+};
 
 }  // namespace tamsora
