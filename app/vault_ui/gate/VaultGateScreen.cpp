@@ -71,7 +71,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     vaultList_ = context_ ? context_->vaultListState : nullptr;
     setObjectName(QStringLiteral("/vault"));
 
-    logOut_ = new IconButton(0xE3B3, QStringLiteral("退出登录"));
+    logOut_ = new IconButton(icons::logout, QStringLiteral("退出登录"));
     pages_ = new QStackedWidget;
 
     loadingPage_ = new LoadingPanel;
@@ -137,7 +137,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(unlockPassword_);
     column->addSpacing(24);
     biometricButton_ = new QPushButton(QStringLiteral("使用生物识别登录"));
-    biometricButton_->setIcon(AppIcons::icon(0xE287, ColorRef(&AppPalette::primary)));
+    biometricButton_->setIcon(AppIcons::icon(icons::fingerprint, ColorRef(&AppPalette::primary)));
     biometricButton_->setIconSize(QSize(20, 20));
     styleSecondaryButton(biometricButton_);
     column->addWidget(biometricButton_);
@@ -146,7 +146,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(biometricGap_);
     biometricButton_->hide();
     biometricGap_->hide();
-    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, char32_t(0xE327));
+    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, icons::hourglassTop);
     unlockButton_->setMinimumHeight(48);
     column->addWidget(unlockButton_);
     verifyingGap_ = new QWidget;
