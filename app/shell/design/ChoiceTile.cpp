@@ -12,12 +12,6 @@
 
 namespace tamsora {
 
-namespace {
-
-constexpr char32_t kChevron = icons::chevronRight;
-
-}  // namespace
-
 TintedIconBox::TintedIconBox(char32_t icon, Look look, QWidget* parent) : QWidget(parent), look_(std::move(look))
 {
     setFixedSize(look_.side, look_.side);
@@ -59,7 +53,7 @@ ChoiceTile::ChoiceTile(char32_t icon, const QString& title, const QString& hint,
     row->addLayout(texts, 1);
     if (look.chevron) {
         row->addSpacing(8);
-        auto* chevron = new IconView(kChevron, 24, &AppPalette::textSecondary, this);
+        auto* chevron = new IconView(icons::chevronRight, 24, &AppPalette::textSecondary, this);
         ClickableSurface::passThrough(chevron);
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }

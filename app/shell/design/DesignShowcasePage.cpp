@@ -33,8 +33,6 @@
 namespace tamsora {
 namespace {
 
-constexpr char32_t kSizeChipIcon = icons::aspectRatio;
-
 struct Token {
     const char* name;
     int value;
@@ -244,7 +242,7 @@ void DesignShowcasePage::rebuild()
 
     if (sizeChip_)
         delete sizeChip_.data();
-    sizeChip_ = new StatusChip(sizeClassChipLabel(metrics), kSizeChipIcon, &AppPalette::primary, false);
+    sizeChip_ = new StatusChip(sizeClassChipLabel(metrics), icons::aspectRatio, &AppPalette::primary, false);
     chipSlot_->addWidget(sizeChip_);
 
     for (qsizetype i = 0; i < tabChips_.size(); ++i)

@@ -20,7 +20,6 @@
 namespace tamsora {
 namespace {
 
-constexpr char32_t kChevron = icons::chevronRight;
 constexpr int kSwatchWidth = 168;
 constexpr int kSwatchHeight = 56;
 constexpr int kSegments = 4;
@@ -150,7 +149,7 @@ QVBoxLayout* titleColumn(QWidget* parent, const QString& title, const TextStyle&
 
 IconView* chevron(QWidget* parent)
 {
-    auto* view = new IconView(kChevron, 20, &AppPalette::textTertiary, parent);
+    auto* view = new IconView(icons::chevronRight, 20, &AppPalette::textTertiary, parent);
     ClickableSurface::passThrough(view);
     return view;
 }

@@ -22,9 +22,6 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kDrawerIcon = icons::menuRounded;
-constexpr char32_t kSettingsIcon = icons::settingsOutlined;
-
 class Divider final : public QWidget {
 public:
     explicit Divider(QWidget* parent) : QWidget(parent)
@@ -121,7 +118,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 0, 4, 1);
         row->setSpacing(4);
-        drawerButton = new IconButton(kDrawerIcon, QStringLiteral("导航"), &AppPalette::textPrimary, this);
+        drawerButton = new IconButton(icons::menuRounded, QStringLiteral("导航"), &AppPalette::textPrimary, this);
         row->addWidget(drawerButton, 0, Qt::AlignVCenter);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
@@ -134,7 +131,7 @@ public:
             column->addWidget(label);
         }
         row->addLayout(column, 1);
-        settings = new IconButton(kSettingsIcon, QStringLiteral("设置"), &AppPalette::textPrimary, this);
+        settings = new IconButton(icons::settingsOutlined, QStringLiteral("设置"), &AppPalette::textPrimary, this);
         row->addWidget(settings, 0, Qt::AlignVCenter);
     }
 
