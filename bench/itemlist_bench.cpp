@@ -9,7 +9,7 @@
 // - painting one row, and painting the whole viewport of the list once.
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListPage.h"

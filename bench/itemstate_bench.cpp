@@ -21,7 +21,7 @@
 #include "core/vault/VaultRecord.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "../tests/api/TestHttpServer.h"
 

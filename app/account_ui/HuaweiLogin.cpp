@@ -4,6 +4,7 @@
 #include "account_ui/Agreements.h"
 #include "account_ui/NativeLoginView.h"
 #include "account_ui/SignInScreen.h"
+#include "platform/ErrorText.h"
 #include "shell/app/Routes.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/TextLabel.h"
@@ -235,7 +236,7 @@ void HuaweiLoginWidget::handleLoginSuccess(const std::optional<QString>& code)
         if (onResult_)
             onResult_(result);
     } catch (const std::exception& e) {
-        logHuaweiLogin(QStringLiteral("_handleLoginSuccess exception: ") + QString::fromUtf8(e.what()));
+        logHuaweiLogin(QStringLiteral("_handleLoginSuccess exception: ") + errorText(e));
         if (onResult_)
             onResult_({false, std::nullopt, huaweiLoginFailedText(), ThirdPartyLoginType::huawei});
     }

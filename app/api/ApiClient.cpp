@@ -3,6 +3,7 @@
 #include "api/BoundedJson.h"
 #include "api/ProcessNetwork.h"
 #include "platform/AppConfig.h"
+#include "platform/ErrorText.h"
 #include "platform/SecretWipe.h"
 
 #include <QCoreApplication>
@@ -463,7 +464,7 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         try {
             ex.payload = QByteArray::fromStdString(json->dump());
         } catch (const std::exception& e) {
-            const QString what = QString::fromUtf8(e.what());
+            const QString what = errorText(e);
             co_return fail(HttpErrorKind::unknown, u"请求数据编码失败: "_s + what, what);
         }
     } else if (const auto* form = std::get_if<FormFields>(&request.body)) {
@@ -651,14 +652,14 @@ HttpRequest ApiClient::prepare(const EndpointCall& call) const
 
 HttpClientError ApiClient::encodeError(HttpRequest request, const std::exception& e, SourceLocation where)
 {
-    const QString what = QString::fromUtf8(e.what());
+    const QString what = errorText(e);
     return HttpClientError::make(HttpErrorKind::unknown, std::move(request), u"请求数据编码失败: "_s + what, what,
                                  where);
 }
 
 HttpClientError ApiClient::decodeError(const HttpReply& reply, const std::exception& e, SourceLocation where)
 {
-    const QString what = QString::fromUtf8(e.what());
+    const QString what = errorText(e);
     auto error = HttpClientError::make(HttpErrorKind::unknown, reply.request, u"响应数据解析失败: "_s + what, what,
                                        where);
     error.response = reply;

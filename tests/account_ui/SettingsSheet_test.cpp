@@ -14,7 +14,7 @@
 #include "core/state/ThemeState.h"
 #include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 #include "shell/app/AutoStart.h"
 #include "shell/app/Navigator.h"
 #include "shell/design/ConfirmDialog.h"

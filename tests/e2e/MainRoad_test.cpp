@@ -184,7 +184,7 @@ protected:
     void resizeWindow(VaultWorkspace* workspace, int width)
     {
         root->resize(width, 900);
-        const HarmonyWindowSize target = windowSizeFor(width);
+        const WindowSizeClass target = windowSizeFor(width);
         ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->sizeClass() == target; }));
         QTest::qWait(20);
     }

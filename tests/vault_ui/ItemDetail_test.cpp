@@ -8,7 +8,7 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/service/ServiceCalls.h"
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ConfirmDialog.h"

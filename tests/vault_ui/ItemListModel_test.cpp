@@ -4,7 +4,7 @@
 // make one update; up, down and Enter.
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/CurrentTheme.h"
 #include "vault_ui/workspace/ItemListModel.h"

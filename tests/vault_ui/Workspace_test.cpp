@@ -5,7 +5,7 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
@@ -127,7 +127,7 @@ protected:
     void resizeTo(int width)
     {
         workspace->resize(width, 800);
-        const HarmonyWindowSize target = windowSizeFor(width);
+        const WindowSizeClass target = windowSizeFor(width);
         EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->sizeClass() == target; }));
         QTest::qWait(10);
     }

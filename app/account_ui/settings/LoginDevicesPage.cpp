@@ -90,16 +90,16 @@ char32_t deviceIconFor(const QString& deviceName)
     const QString name = deviceName.toLower();
     const auto has = [&](const char* word) { return name.contains(QString::fromUtf8(word)); };
     if (has("android") || has("手机"))
-        return 0xE4A3;
+        return icons::phoneAndroid;
     if (has("iphone") || has("ios"))
-        return 0xE4AA;
+        return icons::phoneIphone;
     if (has("windows") || has("pc"))
-        return 0xE185;
+        return icons::computer;
     if (has("mac") || has("macbook"))
-        return 0xE369;
+        return icons::laptopMac;
     if (has("linux"))
-        return 0xE367;
-    return 0xE1CC;
+        return icons::laptop;
+    return icons::devicesOther;
 }
 
 QString relativeLoginTime(qint64 seconds, const QDateTime& now)
@@ -145,7 +145,7 @@ QCoro::Task<bool> requestLogoutDevice(QString deviceId)
         const QString sealed = sealForServer(deviceId);
         body = LogoutDeviceRequest::fromUpdates([&](LogoutDeviceRequestBuilder& b) { b.setDeviceId(sealed); });
     } catch (const std::exception& e) {
-        logError(failed + QString::fromUtf8(e.what()));
+        logError(failed + errorText(e));
         co_return false;
     }
     const UserApi api = ApiClient::instance().userApi();
@@ -193,7 +193,7 @@ LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWi
     }
     row->addLayout(texts, 1);
     if (!isCurrent) {
-        logout_ = new IconButton(0xE3B3, QStringLiteral("退出设备"), ColorRef(&AppPalette::textSecondary));
+        logout_ = new IconButton(icons::logout, QStringLiteral("退出设备"), ColorRef(&AppPalette::textSecondary));
         logout_->setSizes(40, 22);
         row->addWidget(logout_, 0, Qt::AlignVCenter);
         connect(logout_, &QAbstractButton::clicked, this, [this] { emit logoutRequested(device_); });
@@ -212,7 +212,7 @@ QStringList LoginDeviceRow::lines() const
 LoginDevicesPage::LoginDevicesPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LoginDevicesPage"));
-    refresh_ = new IconButton(0xE514, QStringLiteral("刷新"));
+    refresh_ = new IconButton(icons::refresh, QStringLiteral("刷新"));
     body_ = new SwappingBody;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -257,7 +257,7 @@ void LoginDevicesPage::rebuild()
         next = scrollingBody(list);
     } else {
         shown_ = Shown::empty;
-        next = new MessagePanel(QStringLiteral("暂无登录设备"), QString(), 0xE1CC);
+        next = new MessagePanel(QStringLiteral("暂无登录设备"), QString(), icons::devicesOther);
     }
     body_->showBody(next);
 }

@@ -1,6 +1,6 @@
 #include "account_ui/settings/SettingsParts.h"
 
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"

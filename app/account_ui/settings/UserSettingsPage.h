@@ -3,8 +3,8 @@
 // change, the signed-in devices and "注销退出"; and the password change page
 // itself.
 
-#include "account_ui/AccountCalls.h"
 #include "api/records/UserInfo.h"
+#include "core/service/AccountCalls.h"
 
 #include <QPixmap>
 #include <QString>

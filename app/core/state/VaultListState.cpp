@@ -12,6 +12,7 @@
 #include "core/state/BridgeControl.h"
 #include "core/state/ItemCaches.h"
 #include "core/state/SerialSecureStore.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/SecureStore.h"
@@ -29,8 +30,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QString noStoreText() { return QStringLiteral("没有安全存储服务"); }
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 std::shared_ptr<SecureStore> registeredStore() { return serialised(PlatformServices::secureStore()); }
 

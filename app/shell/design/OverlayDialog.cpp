@@ -9,8 +9,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -64,12 +62,6 @@ protected:
 
 private:
     const double* radius_;
-};
-
-class DialogRelay : public QObject {
-    Q_OBJECT
-signals:
-    void done(int result);
 };
 
 }  // namespace
@@ -219,17 +211,4 @@ bool OverlayDialog::focusNextPrevChild(bool next)
     return true;
 }
 
-QCoro::Task<int> openAndWait(QDialog* dialog)
-{
-    const auto relay = std::make_unique<DialogRelay>();
-    DialogRelay* r = relay.get();
-    QObject::connect(dialog, &QDialog::finished, r, &DialogRelay::done);
-    QObject::connect(dialog, &QObject::destroyed, r, [r] { emit r->done(QDialog::Rejected); });
-    dialog->open();
-    const int result = co_await qCoro(r, &DialogRelay::done);
-    co_return result;
-}
-
 }  // namespace tamsora
-
-#include "OverlayDialog.moc"

@@ -69,9 +69,4 @@ private:
     double radius_ = 28;
 };
 
-// Opens the dialog and completes with its result code (Accepted, Rejected or the code given
-// to done()) when it finishes, or with Rejected when it is destroyed first. The dialog is
-// not deleted here.
-QCoro::Task<int> openAndWait(QDialog* dialog);
-
 }  // namespace tamsora

@@ -4,6 +4,7 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/BackRequest.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
@@ -39,19 +40,6 @@ namespace tamsora {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr char32_t kMenuIcon = 0xE404;
-constexpr char32_t kGenericChipIcon = 0xEF37;
-constexpr char32_t kGenericBadgeIcon = 0xE148;
-constexpr char32_t kFavouriteIcon = 0xE5F9;
-constexpr char32_t kNotFavouriteIcon = 0xE5FA;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kUnarchiveIcon = 0xE68B;
-constexpr char32_t kEditIcon = 0xE21A;
-constexpr char32_t kHistoryIcon = 0xE314;
-constexpr char32_t kDeleteIcon = 0xE1BB;
-constexpr char32_t kFieldsIcon = 0xF498;
-constexpr char32_t kNotesIcon = 0xF353;
 
 constexpr int kCardPadding = 20;
 constexpr int kCardSpacing = 16;
@@ -142,13 +130,13 @@ QList<ItemDetailPage::MenuEntry> ItemDetailPage::menuEntriesFor(const std::optio
     const ColorRef text(&AppPalette::textPrimary);
     const ColorRef error(&AppPalette::error);
     return {
-        {MenuAction::edit, u"编辑"_s, kEditIcon, primary, text},
-        {MenuAction::favorite, favourite ? u"取消收藏"_s : u"添加收藏"_s, favourite ? kFavouriteIcon : kNotFavouriteIcon,
+        {MenuAction::edit, u"编辑"_s, icons::edit, primary, text},
+        {MenuAction::favorite, favourite ? u"取消收藏"_s : u"添加收藏"_s, favourite ? icons::star : icons::starBorder,
          primary, text},
-        {MenuAction::changeLog, u"变更日志"_s, kHistoryIcon, secondary, text},
-        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s, archived ? kUnarchiveIcon : kArchivedIcon, secondary,
+        {MenuAction::changeLog, u"变更日志"_s, icons::history, secondary, text},
+        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s, archived ? icons::unarchive : icons::archiveOutlined, secondary,
          text},
-        {MenuAction::deleteItem, u"删除"_s, kDeleteIcon, error, error},
+        {MenuAction::deleteItem, u"删除"_s, icons::deleteOutline, error, error},
     };
 }
 
@@ -156,7 +144,7 @@ ItemDetailPage::ItemDetailPage(qint64 itemId, std::function<void()> onClose, QWi
     : QWidget(parent), itemId_(itemId), onClose_(std::move(onClose))
 {
     setObjectName(u"ItemDetailPage"_s);
-    menuButton_ = new IconButton(kMenuIcon, u"更多"_s, &AppPalette::textPrimary);
+    menuButton_ = new IconButton(icons::moreVert, u"更多"_s, &AppPalette::textPrimary);
     connect(menuButton_, &QAbstractButton::clicked, this, [this] { openMenu(); });
 
     PageFrameOptions options;
@@ -332,13 +320,13 @@ QWidget* ItemDetailPage::headerCard(const ItemRecord& item)
     auto* chips = new WrapLayout(chipRow, 8, 8);
     const bool typed = !item.itemType.isEmpty();
     const QString typeLabel = typed ? ItemTypeCatalog::labelOrKey(item.itemType) : u"项目"_s;
-    const char32_t typeIcon = typed ? ItemTypeCatalog::icon(item.itemType).value_or(kGenericChipIcon) : kGenericChipIcon;
+    const char32_t typeIcon = typed ? ItemTypeCatalog::icon(item.itemType).value_or(icons::categoryOutlined) : icons::categoryOutlined;
     chipIcon_ = typeIcon;
     chips_.append(new StatusChip(typeLabel, typeIcon, &AppPalette::primary, false, chipRow));
     if (item.isFavorite == 1)
-        chips_.append(new StatusChip(u"已收藏"_s, kFavouriteIcon, &AppPalette::warning, false, chipRow));
+        chips_.append(new StatusChip(u"已收藏"_s, icons::star, &AppPalette::warning, false, chipRow));
     if (item.archived == 1)
-        chips_.append(new StatusChip(u"已归档"_s, kArchivedIcon, &AppPalette::textSecondary, false, chipRow));
+        chips_.append(new StatusChip(u"已归档"_s, icons::archiveOutlined, &AppPalette::textSecondary, false, chipRow));
     for (StatusChip* chip : std::as_const(chips_))
         chips->addWidget(chip);
     textColumn->addWidget(chipRow);
@@ -354,7 +342,7 @@ QWidget* ItemDetailPage::itemTypeBadge(const ItemRecord& item)
 {
     if (item.itemType.isEmpty())
         return nullptr;
-    badgeIcon_ = ItemTypeCatalog::icon(item.itemType).value_or(kGenericBadgeIcon);
+    badgeIcon_ = ItemTypeCatalog::icon(item.itemType).value_or(icons::category);
     return new TypeBadge(*badgeIcon_, nullptr);
 }
 
@@ -364,7 +352,7 @@ QWidget* ItemDetailPage::fieldListCard()
     card->setObjectName(u"fieldListCard"_s);
     fieldCard_ = card;
     QVBoxLayout* column = card->contentLayout();
-    column->addWidget(new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, kFieldsIcon, card));
+    column->addWidget(new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, icons::viewListOutlined, card));
     column->addSpacing(16);
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         if (i > 0)
@@ -382,7 +370,7 @@ QWidget* ItemDetailPage::notesAndTagsCard(const ItemRecord& item)
     auto* card = new SurfaceCard(QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
     card->setObjectName(u"notesAndTagsCard"_s);
     QVBoxLayout* column = card->contentLayout();
-    column->addWidget(new SectionHeader(u"备注与标签"_s, u"项目说明、分类标签和时间信息"_s, kNotesIcon, card));
+    column->addWidget(new SectionHeader(u"备注与标签"_s, u"项目说明、分类标签和时间信息"_s, icons::sellOutlined, card));
     if (!item.remark.isEmpty()) {
         column->addSpacing(16);
         remark_ = new TextLabel(item.remark, AppTypography::bodyLarge, card);

@@ -194,7 +194,7 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
       confirmation_(new PasswordField(QStringLiteral("确认主密码"))),
       meter_(new StrengthMeter),
       strengthLabel_(new TextLabel(QString(), AppTypography::bodyMedium.withWeight(600))),
-      create_(new ActionButton(QStringLiteral("创建"), QStringLiteral("创建中..."), true, char32_t(0xE327))),
+      create_(new ActionButton(QStringLiteral("创建"), QStringLiteral("创建中..."), true, icons::hourglassTop)),
       back_(new QPushButton(QStringLiteral("返回登录"))), backGap_(new QWidget)
 {
     avatar_->setIconKey(avatarKey_);
@@ -246,7 +246,7 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
 
     auto* protocol = new NoteBox(ColorRef(&AppPalette::primarySubtle), ColorRef(&AppPalette::primary).withOpacity(0.3),
                                  QMargins(8, 4, 8, 4));
-    protocol->row()->addWidget(new IconView(0xE569, 16, ColorRef(&AppPalette::primary)), 0, Qt::AlignTop);
+    protocol->row()->addWidget(new IconView(icons::security, 16, ColorRef(&AppPalette::primary)), 0, Qt::AlignTop);
     auto* protocolText = new TextLabel(QStringLiteral("使用SRP-6a安全协议，确保数据传输和验证的安全性"),
                                        AppTypography::bodySmall, ColorRef(&AppPalette::primary));
     protocolText->setWordWrap(true);

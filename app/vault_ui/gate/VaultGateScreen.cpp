@@ -6,12 +6,14 @@
 #include "core/state/SignOut.h"
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
-#include "shell/app/DialogAwait.h"
 #include "shell/app/Navigator.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
@@ -19,7 +21,6 @@
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
-#include "shell/design/AppIcons.h"
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateParts.h"
 
@@ -49,8 +50,6 @@ QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, 
     co_return co_await askConfirm(parent, std::move(options));
 }
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 void styleChooser(QComboBox* chooser)
 {
     const AppPalette& pal = paletteOf();
@@ -72,7 +71,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     vaultList_ = context_ ? context_->vaultListState : nullptr;
     setObjectName(QStringLiteral("/vault"));
 
-    logOut_ = new IconButton(0xE3B3, QStringLiteral("退出登录"));
+    logOut_ = new IconButton(icons::logout, QStringLiteral("退出登录"));
     pages_ = new QStackedWidget;
 
     loadingPage_ = new LoadingPanel;
@@ -138,7 +137,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(unlockPassword_);
     column->addSpacing(24);
     biometricButton_ = new QPushButton(QStringLiteral("使用生物识别登录"));
-    biometricButton_->setIcon(AppIcons::icon(0xE287, ColorRef(&AppPalette::primary)));
+    biometricButton_->setIcon(AppIcons::icon(icons::fingerprint, ColorRef(&AppPalette::primary)));
     biometricButton_->setIconSize(QSize(20, 20));
     styleSecondaryButton(biometricButton_);
     column->addWidget(biometricButton_);
@@ -147,7 +146,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(biometricGap_);
     biometricButton_->hide();
     biometricGap_->hide();
-    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, char32_t(0xE327));
+    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, icons::hourglassTop);
     unlockButton_->setMinimumHeight(48);
     column->addWidget(unlockButton_);
     verifyingGap_ = new QWidget;

@@ -50,15 +50,15 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kTagIcon = 0xE640;
-constexpr char32_t kFavouritesIcon = 0xE5FD;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kAllItemsIcon = 0xE385;
-constexpr char32_t kSearchIcon = 0xE567;
-constexpr char32_t kClearIcon = 0xE168;
-constexpr char32_t kAddIcon = 0xE047;
-constexpr char32_t kAllCategoriesIcon = 0xE2EA;
-constexpr char32_t kDropDownIcon = 0xF82B;
+constexpr char32_t kTagIcon = icons::tag;
+constexpr char32_t kFavouritesIcon = icons::starOutline;
+constexpr char32_t kArchivedIcon = icons::archiveOutlined;
+constexpr char32_t kAllItemsIcon = icons::listAlt;
+constexpr char32_t kSearchIcon = icons::search;
+constexpr char32_t kClearIcon = icons::clear;
+constexpr char32_t kAddIcon = icons::add;
+constexpr char32_t kAllCategoriesIcon = icons::gridView;
+constexpr char32_t kDropDownIcon = icons::keyboardArrowDownRounded;
 constexpr int kFilterBarHeight = 64;
 constexpr int kScrollStep = 10;
 constexpr int kScrollThreshold = 50;
@@ -207,7 +207,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     column->setSpacing(0);
 
     // Header.
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     auto* headerCard = new SurfaceCard(QMargins(16, compact ? 8 : 12, 16, compact ? 8 : 12), content_);
     headerCard->setObjectName(QStringLiteral("itemListHeader"));
     const ItemListViewTitle title = itemListViewTitle(listFilter_, selectedTagId_, items_);
@@ -745,7 +745,7 @@ void ItemListPage::placeAddButton()
 
 void ItemListPage::resizeEvent(QResizeEvent* event)
 {
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     // A little room above the header, so that its card does not sit on the window's edge.
     content_->layout()->setContentsMargins(compact ? 16 : 24, compact ? 8 : 16, compact ? 16 : 24, 0);
     placeAddButton();

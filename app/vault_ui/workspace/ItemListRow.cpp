@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/ItemListRow.h"
 
 #include "core/catalog/ItemTypeCatalog.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
@@ -19,9 +20,9 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kChevron = 0xE15F;
-constexpr char32_t kFavouriteChipIcon = 0xE5F9;
-constexpr char32_t kArchivedChipIcon = 0xEE82;
+constexpr char32_t kChevron = icons::chevronRight;
+constexpr char32_t kFavouriteChipIcon = icons::star;
+constexpr char32_t kArchivedChipIcon = icons::archiveOutlined;
 
 // The row's surface with its outline (1.0 in border, 1.4 in primary when selected).
 class RowSurface final : public ClickableSurface {

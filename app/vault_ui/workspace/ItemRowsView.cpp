@@ -42,7 +42,7 @@ ItemListRow* ItemRowDelegate::rowFor(const QStyleOptionViewItem& option, const Q
     if (!item)
         return nullptr;
     ItemListRow* row = paintingRow();
-    row->setWideMargins(windowSizeFor(windowWidthOf(view_)) >= HarmonyWindowSize::md);
+    row->setWideMargins(windowSizeFor(windowWidthOf(view_)) >= WindowSizeClass::md);
     row->showItem(*item, index.data(ItemListModel::highlightedRole).toBool());
     row->setPointerLook(option.state.testFlag(QStyle::State_MouseOver), option.state.testFlag(QStyle::State_Sunken));
     const auto* rows = qobject_cast<const ItemRowsView*>(view_);

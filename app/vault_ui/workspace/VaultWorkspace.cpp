@@ -128,15 +128,15 @@ VaultWorkspace::VaultWorkspace(AppContext* context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     builder_ = new SizeClassBuilder(
-        [this](HarmonyWindowSize size) -> QWidget* {
+        [this](WindowSizeClass size) -> QWidget* {
             switch (size) {
-            case HarmonyWindowSize::xs:
-            case HarmonyWindowSize::sm:
+            case WindowSizeClass::xs:
+            case WindowSizeClass::sm:
                 return new CompactMainLayout(this, state_);
-            case HarmonyWindowSize::md:
+            case WindowSizeClass::md:
                 return new MediumMainLayout(this, state_);
-            case HarmonyWindowSize::lg:
-            case HarmonyWindowSize::xl:
+            case WindowSizeClass::lg:
+            case WindowSizeClass::xl:
                 break;
             }
             return new MainLayout(this, state_);
@@ -146,7 +146,7 @@ VaultWorkspace::VaultWorkspace(AppContext* context, QWidget* parent)
 }
 
 ItemListState* VaultWorkspace::itemListState() const { return context_ ? context_->itemListState : nullptr; }
-HarmonyWindowSize VaultWorkspace::sizeClass() const { return builder_->sizeClass(); }
+WindowSizeClass VaultWorkspace::sizeClass() const { return builder_->sizeClass(); }
 QWidget* VaultWorkspace::frame() const { return builder_->content(); }
 
 void VaultWorkspace::apply(const WorkspaceState& next)

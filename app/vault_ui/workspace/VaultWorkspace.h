@@ -58,7 +58,7 @@ public:
     const WorkspaceState& state() const { return state_; }
     AppContext* context() const { return context_; }
     ItemListState* itemListState() const;
-    HarmonyWindowSize sizeClass() const;
+    WindowSizeClass sizeClass() const;
     // The frame shown now (CompactMainLayout, MediumMainLayout or MainLayout).
     QWidget* frame() const;
 
