@@ -254,6 +254,25 @@ TEST_F(SettingsAccountTest, DevicesMarkThisOneAndSignAnotherOut)
         EXPECT_NE(device.deviceId(), otherId);
 }
 
+TEST_F(SettingsAccountTest, NoRowOffersTheSignOutWhileThisDeviceIsUnknown)
+{
+    TAMSORA_NEEDS_STANDIN();
+    const Account account = signUp();
+    signIn(account);
+    // This device's id now comes from the secure store, which does not answer during the
+    // test: the list arrives while the page cannot tell which row is this device.
+    platform->deviceInfo->setMachineIdentifierUnreadable();
+    platform->secureStore->setDelay(std::chrono::hours(1));
+
+    LoginDevicesPage page;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.shown() == LoginDevicesPage::Shown::list; }, 15000));
+    EXPECT_FALSE(page.currentDeviceId());
+    ASSERT_FALSE(page.rows().isEmpty());
+    for (LoginDeviceRow* row : page.rows())
+        EXPECT_EQ(row->logoutButton(), nullptr) << row->device().deviceName().toStdString();
+    platform->secureStore->setDelay(std::chrono::milliseconds(0));
+}
+
 TEST_F(SettingsAccountTest, AFailedListShowsTheErrorPanelUntilARetryWorks)
 {
     TAMSORA_NEEDS_STANDIN();
