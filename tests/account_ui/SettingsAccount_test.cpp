@@ -124,6 +124,14 @@ TEST_F(SettingsAccountTest, TheAccountNameIsThePhoneOpenedElseASignedInPlacehold
     // A plain http avatar is never fetched: the person icon stays.
     card.avatar()->setAddress(QStringLiteral("http://images.example.test/a.png"));
     EXPECT_FALSE(card.avatar()->showsPicture());
+
+    // Signed in at the service, the card shows the account's phone number in full.
+    TAMSORA_NEEDS_STANDIN();
+    const Account account = signUp();
+    signIn(account);
+    AccountInfoCard signedIn(userState.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return signedIn.nameLabel()->text() == account.phone; }, 15000))
+        << signedIn.nameLabel()->text().toStdString();
 }
 
 TEST_F(SettingsAccountTest, TheFormChecksItsFieldsBeforeAnythingIsSent)
