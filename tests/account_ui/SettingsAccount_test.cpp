@@ -177,11 +177,17 @@ TEST_F(SettingsAccountTest, AChangedPasswordSignsInAndAWrongCurrentOneKeepsTheSe
         page.currentField()->setText(wrong);
         page.newField()->setText(next);
         page.confirmField()->setText(next);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        page.submitButton()->setFocus();
         page.submitButton()->click();
         EXPECT_TRUE(page.isBusy());
         EXPECT_TRUE(isButtonBusy(page.submitButton()));
         ASSERT_TRUE(waitForSnack(QStringLiteral("密码修改失败: 当前密码错误"))) << snacks.join(u'|').toStdString();
         EXPECT_FALSE(page.isBusy());
+        // The button that was pressed has the focus again, for another try.
+        EXPECT_TRUE(page.submitButton()->hasFocus());
     }
     QTest::qWait(200);  // longer than the 100 ms after which a 401 sign-out would navigate
     EXPECT_TRUE(navigator->routes.isEmpty()) << navigator->routes.join(u'|').toStdString();
