@@ -86,7 +86,15 @@ SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& 
     });
 }
 
-void SmsPasswordForm::setCountdown(const SmsCodeCountdown& countdown) { send_->setCountdown(countdown); }
+void SmsPasswordForm::setCountdown(const SmsCodeCountdown& countdown)
+{
+    // A pressed send button that turns disabled would hand the focus on to the password
+    // field; the code the user types next belongs in the code field.
+    const bool hadFocus = send_->hasFocus();
+    send_->setCountdown(countdown);
+    if (hadFocus && !send_->isEnabled())
+        code_->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
 
 void SmsPasswordForm::bindInputSetting(bool on)
 {

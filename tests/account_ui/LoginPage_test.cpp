@@ -9,6 +9,7 @@
 #include "account_ui/LoginPage.h"
 #include "account_ui/OpenInBrowserDialog.h"
 #include "account_ui/PhoneField.h"
+#include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
 #include "shell/design/SurfaceCard.h"
@@ -120,7 +121,7 @@ TEST_F(LoginPageTest, SignInOnTheAccountsDeviceStoresTheSessionAndOpensTheVaultG
     EXPECT_EQ(userState->accessToken(), token);
     // The stored session carries the account's info, fetched with the new token.
     ASSERT_TRUE(userState->userInfo().has_value());
-    EXPECT_EQ(userState->userInfo()->phone(), account.phone);
+    EXPECT_EQ(openServerEnvelope(userState->userInfo()->phone()), account.phone);
     EXPECT_TRUE(page->loginButton()->isEnabled());
     EXPECT_EQ(page->window()->findChild<DeviceVerificationDialog*>(), nullptr);
 }

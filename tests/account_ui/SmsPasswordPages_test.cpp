@@ -7,6 +7,7 @@
 #include "account_ui/OtherLoginMethods.h"
 #include "account_ui/PhoneField.h"
 #include "account_ui/SmsPasswordPages.h"
+#include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
 #include "shell/design/PageFrame.h"
@@ -170,7 +171,7 @@ TEST_F(SmsPasswordPagesTest, RegistrationWithAnSmsCodeLandsSignedInOnTheVaultGat
     ASSERT_FALSE(token.isEmpty());
     remember(token);
     ASSERT_TRUE(userState->userInfo().has_value());
-    EXPECT_EQ(userState->userInfo()->phone(), phone);
+    EXPECT_EQ(openServerEnvelope(userState->userInfo()->phone()), phone);
     // The new account signs in with its password from the device it registered on.
     const auto signedIn = signIn(phone, password);
     ASSERT_TRUE(signedIn) << signedIn.failureText().toStdString();
@@ -312,9 +313,15 @@ TEST_F(SmsPasswordPagesTest, TheCodeButtonCountsDownFrom60ToIdle)
             labels << button->fullText();
     });
     page.form()->phoneField()->lineEdit()->setText(newPhone());
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    button->setFocus();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(page.countdown().sending);
     EXPECT_FALSE(button->isEnabled());
+    // The pressed button gives the focus to the code field, where the code goes next.
+    EXPECT_TRUE(page.form()->codeField()->lineEdit()->hasFocus()) << (QApplication::focusWidget()
+        ? QApplication::focusWidget()->metaObject()->className() : "none");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.countdown().sending; }, 20000));
     EXPECT_EQ(button->fullText(), QStringLiteral("60 s"));
     EXPECT_FALSE(button->isEnabled());

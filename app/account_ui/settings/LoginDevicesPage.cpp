@@ -160,7 +160,7 @@ QCoro::Task<bool> requestLogoutDevice(QString deviceId)
     co_return false;
 }
 
-LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWidget* parent)
+LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, bool mayLogout, QWidget* parent)
     : QWidget(parent), device_(device), current_(isCurrent)
 {
     const bool active = device.isActive() == 1;
@@ -192,7 +192,7 @@ LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWi
         texts->addWidget(new CurrentDeviceBadge, 0, Qt::AlignLeft);
     }
     row->addLayout(texts, 1);
-    if (!isCurrent) {
+    if (!isCurrent && mayLogout) {
         logout_ = new IconButton(icons::logout, QStringLiteral("退出设备"), ColorRef(&AppPalette::textSecondary));
         logout_->setSizes(40, 22);
         row->addWidget(logout_, 0, Qt::AlignVCenter);
@@ -248,7 +248,9 @@ void LoginDevicesPage::rebuild()
         column->setSpacing(0);
         for (const UserDeviceInfo& device : devices_) {
             const bool current = currentDeviceId_ && *currentDeviceId_ == device.deviceId();
-            auto* row = new LoginDeviceRow(device, current);
+            // Until the lookup of this device's id has ended, no row offers the sign-out:
+            // the row of this very device would otherwise sign the program itself out.
+            auto* row = new LoginDeviceRow(device, current, deviceIdSettled_);
             connect(row, &LoginDeviceRow::logoutRequested, this,
                     [this](const UserDeviceInfo& d) { confirmLogoutDevice(d); });
             column->addWidget(row);
@@ -297,9 +299,11 @@ QCoro::Task<void> LoginDevicesPage::loadCurrentDeviceId()
     } catch (...) {
         qDebug().noquote() << QStringLiteral("获取当前设备ID失败: ") + errorText(std::current_exception());
     }
-    if (!self || id.isEmpty())
+    if (!self)
         co_return;
-    currentDeviceId_ = id;
+    deviceIdSettled_ = true;
+    if (!id.isEmpty())
+        currentDeviceId_ = id;
     if (!loading_)
         rebuild();
 }

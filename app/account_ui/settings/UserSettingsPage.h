@@ -104,6 +104,8 @@ private:
     PasswordField* confirm_;
     QPushButton* submit_;
     bool busy_ = false;
+    // Whether the button had the focus when it turned busy, so that it gets it back.
+    bool submitHadFocus_ = false;
 };
 
 }  // namespace tamsora

@@ -22,7 +22,6 @@
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
-#include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
 
 #include <QHBoxLayout>
@@ -259,13 +258,13 @@ void VaultSettingsPage::openBiometricManagement()
 void VaultSettingsPage::exportVault()
 {
     if (!startExportFlow(this))
-        showToast(this, QStringLiteral("导出功能暂不可用"), ToastType::info);
+        settingsSnack(this, QStringLiteral("导出功能暂不可用"));
 }
 
 void VaultSettingsPage::importItems()
 {
     if (!startImportFlow(this))
-        showToast(this, QStringLiteral("导入功能暂不可用"), ToastType::info);
+        settingsSnack(this, QStringLiteral("导入功能暂不可用"));
 }
 
 DeleteVaultDialog::DeleteVaultDialog(QWidget* context, AppContext* appContext)
