@@ -86,8 +86,6 @@ QByteArray headerBytes(const QString& text)
 
 bool isAcceptedStatus(int status) { return status >= 200 && status <= 299; }
 
-// Reply bodies from this size on are parsed off the event loop.
-constexpr qsizetype kWorkerParseBytes = qsizetype(1) << 20;
 constexpr qint64 kReplyReadBufferBytes = qint64(1) << 20;
 
 bool isBlank(const QByteArray& bytes)
@@ -515,7 +513,7 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         std::optional<JsonReadFailure> unreadable;
         if (!isBlank(reply.body)) {
             BoundedJson parsed;
-            if (reply.body.size() < kWorkerParseBytes) {
+            if (reply.body.size() < kWorkerReadBytes) {
                 parsed = parseBoundedJson(reply.body);
             } else {
                 // A large vault's item list takes long enough to parse to freeze the window.
@@ -655,6 +653,11 @@ HttpClientError ApiClient::encodeError(HttpRequest request, const std::exception
     const QString what = errorText(e);
     return HttpClientError::make(HttpErrorKind::unknown, std::move(request), u"请求数据编码失败: "_s + what, what,
                                  where);
+}
+
+void ApiClient::releaseOffLoop(std::shared_ptr<const HttpReply> reply)
+{
+    (void)QtConcurrent::run([done = std::move(reply)]() mutable { done.reset(); });
 }
 
 HttpClientError ApiClient::decodeError(const HttpReply& reply, const std::exception& e, SourceLocation where)
