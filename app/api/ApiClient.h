@@ -14,10 +14,13 @@
 #include "api/Interceptor.h"
 
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -225,7 +228,27 @@ private:
         response.headers = reply.headers;
         response.redirects = reply.redirects;
         response.extra = reply.request.extra;
-        if (reply.json) {
+        if (reply.json && reply.body.size() >= kWorkerDecodeBytes) {
+            // A large vault's item list takes long enough to read into records to freeze the
+            // window: read on a worker, which gets the parsed reply by pointer, not a copy.
+            auto json = std::make_shared<nlohmann::ordered_json>(std::move(*sent->json));
+            std::shared_ptr<const nlohmann::ordered_json> parsed = json;
+            // (Named before the co_await: see the coroutine traps in api/ApiCallTask.h.)
+            QFuture<Decoded<Reply>> decoding =
+                QtConcurrent::run([parsed = std::move(parsed)] { return decode<Reply>(*parsed); });
+            Decoded<Reply> decoded = co_await decoding;
+            if (decoded.failure) {
+                sent->json = std::move(*json);
+                try {
+                    std::rethrow_exception(decoded.failure);
+                } catch (const std::exception& e) {
+                    co_return decodeError(reply, e, SourceLocation::current());
+                }
+            }
+            response.data = std::move(decoded.data);
+            // Freeing the parsed reply takes long as well.
+            (void)QtConcurrent::run([done = std::move(json)]() mutable { done.reset(); });
+        } else if (reply.json) {
             try {
                 response.data.emplace(ApiJsonSerializers::instance().deserialize<Reply>(*reply.json));
             } catch (const std::exception& e) {
@@ -233,6 +256,27 @@ private:
             }
         }
         co_return response;
+    }
+
+    // Reply bodies from this size on are read into records off the event loop.
+    static constexpr qsizetype kWorkerDecodeBytes = qsizetype(1) << 20;
+
+    template <class Reply>
+    struct Decoded {
+        std::optional<Reply> data;
+        std::exception_ptr failure;
+    };
+
+    template <class Reply>
+    static Decoded<Reply> decode(const nlohmann::ordered_json& json)
+    {
+        Decoded<Reply> out;
+        try {
+            out.data.emplace(ApiJsonSerializers::instance().deserialize<Reply>(json));
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        return out;
     }
 
     std::shared_ptr<Impl> impl_;
