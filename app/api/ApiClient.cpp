@@ -518,9 +518,12 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
             } else {
                 // A large vault's item list takes long enough to parse to freeze the window.
                 // (Named before the co_await: see the coroutine traps in api/ApiCallTask.h.)
-                QFuture<BoundedJson> parsing =
-                    QtConcurrent::run([body = reply.body] { return parseBoundedJson(body); });
-                parsed = co_await parsing;
+                // Handed over by pointer: the future gives copies, and a copy of a large
+                // reply costs on the event loop what the worker saved.
+                QFuture<std::shared_ptr<BoundedJson>> parsing = QtConcurrent::run(
+                    [body = reply.body] { return std::make_shared<BoundedJson>(parseBoundedJson(body)); });
+                const std::shared_ptr<BoundedJson> done = co_await parsing;
+                parsed = std::move(*done);
             }
             if (parsed.value) {
                 cutServiceMessages(*parsed.value);
