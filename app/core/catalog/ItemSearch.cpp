@@ -72,35 +72,181 @@ bool holdsUnits(QStringView text, QStringView needle)
 
 }  // namespace
 
+namespace {
+
+// Whether every unit fits one byte of a narrow row; 0 parts the narrow texts.
+bool fitsNarrow(QStringView text)
+{
+    for (const char16_t u : std::u16string_view(text.utf16(), std::size_t(text.size())))
+        if (u == 0 || u > 0xFF)
+            return false;
+    return true;
+}
+
+void addLowered(const QString& text, ItemSearchRow& row)
+{
+    if (text.isEmpty())
+        return;
+    // A text without capitals comes back shared, not copied.
+    const QString lowered = text.toLower();
+    const std::u16string_view units(QStringView(lowered).utf16(), std::size_t(lowered.size()));
+    if (fitsNarrow(lowered)) {
+        row.narrow.push_back('\0');
+        for (const char16_t u : units)
+            row.narrow.push_back(char(u));
+    } else {
+        row.wide.push_back(kRowSeparator.unicode());
+        row.wide.append(units);
+    }
+}
+
+}  // namespace
+
+void fillSearchRow(const ItemRecord& item, ItemSearchRow& row)
+{
+    row.narrow.clear();
+    row.wide.clear();
+    row.initials.clear();
+    addLowered(item.name, row);
+    addLowered(item.remark, row);
+    for (const FieldRecord& field : item.fields)
+        if (field.isEncrypted == 0)
+            addLowered(field.fieldValue, row);
+    packLetterSets(item.name, row.initials);
+}
+
 ItemSearchRow searchRowOf(const ItemRecord& item)
 {
     ItemSearchRow row;
-    const auto add = [&row](const QString& text) {
-        row.lowered += kRowSeparator;
-        row.lowered += text.toLower();
-    };
-    add(item.name);
-    add(item.remark);
-    for (const FieldRecord& field : item.fields)
-        if (field.isEncrypted == 0)
-            add(field.fieldValue);
-    row.lowered.squeeze();
-    row.initials = pinyinLetterSets(item.name);
-    row.initials.squeeze();
+    fillSearchRow(item, row);
     return row;
+}
+
+void ItemSearchRows::clear()
+{
+    bytes_ = {};
+    wide_ = {};
+    spans_ = {};
+    unusedBytes_ = unusedWide_ = 0;
+}
+
+void ItemSearchRows::assign(const QList<ItemRecord>& items)
+{
+    clear();
+    spans_.reserve(std::size_t(items.size()));
+    for (const ItemRecord& item : items) {
+        fillSearchRow(item, scratch_);
+        spans_.push_back(appendRow(scratch_));
+    }
+    // The buffers grew by doubling: what they hold is all they keep.
+    bytes_.shrink_to_fit();
+    wide_.shrink_to_fit();
+}
+
+ItemSearchRows::Span ItemSearchRows::appendRow(const ItemSearchRow& row)
+{
+    Span span;
+    span.bytesAt = std::uint32_t(bytes_.size());
+    span.narrowSize = std::uint32_t(row.narrow.size());
+    span.initialsSize = std::uint32_t(row.initials.size());
+    span.wideAt = std::uint32_t(wide_.size());
+    span.wideSize = std::uint32_t(row.wide.size());
+    bytes_.insert(bytes_.end(), row.narrow.begin(), row.narrow.end());
+    bytes_.insert(bytes_.end(), row.initials.begin(), row.initials.end());
+    wide_.insert(wide_.end(), row.wide.begin(), row.wide.end());
+    return span;
+}
+
+void ItemSearchRows::release(const Span& span)
+{
+    unusedBytes_ += span.narrowSize + span.initialsSize;
+    unusedWide_ += span.wideSize;
+}
+
+void ItemSearchRows::append(const ItemRecord& item)
+{
+    fillSearchRow(item, scratch_);
+    spans_.push_back(appendRow(scratch_));
+}
+
+void ItemSearchRows::replace(qsizetype position, const ItemRecord& item)
+{
+    fillSearchRow(item, scratch_);
+    Span& span = spans_[std::size_t(position)];
+    const std::size_t bytes = scratch_.narrow.size() + scratch_.initials.size();
+    if (bytes <= span.narrowSize + span.initialsSize && scratch_.wide.size() <= span.wideSize) {
+        // Written over the old row: the usual edit keeps a row's size or shrinks it.
+        unusedBytes_ += span.narrowSize + span.initialsSize - bytes;
+        unusedWide_ += span.wideSize - scratch_.wide.size();
+        char* out = bytes_.data() + span.bytesAt;
+        out = std::copy(scratch_.narrow.begin(), scratch_.narrow.end(), out);
+        std::copy(scratch_.initials.begin(), scratch_.initials.end(), out);
+        std::copy(scratch_.wide.begin(), scratch_.wide.end(), wide_.data() + span.wideAt);
+        span.narrowSize = std::uint32_t(scratch_.narrow.size());
+        span.initialsSize = std::uint32_t(scratch_.initials.size());
+        span.wideSize = std::uint32_t(scratch_.wide.size());
+        return;
+    }
+    release(span);
+    span = appendRow(scratch_);
+    compactIfWasteful();
+}
+
+void ItemSearchRows::remove(qsizetype position)
+{
+    release(spans_[std::size_t(position)]);
+    spans_.erase(spans_.begin() + position);
+    compactIfWasteful();
+}
+
+void ItemSearchRows::compactIfWasteful()
+{
+    // Given back when the unused part outgrows the used one, so that the copy is paid for by
+    // as many edits as it reclaims bytes.
+    constexpr std::size_t kSlack = 64 * 1024;
+    const bool wastesBytes = unusedBytes_ > kSlack && unusedBytes_ * 2 > bytes_.size();
+    const bool wastesWide = unusedWide_ > kSlack && unusedWide_ * 2 > wide_.size();
+    if (!wastesBytes && !wastesWide)
+        return;
+    std::vector<char> bytes;
+    std::vector<char16_t> wide;
+    bytes.reserve(bytes_.size() - unusedBytes_);
+    wide.reserve(wide_.size() - unusedWide_);
+    for (Span& span : spans_) {
+        const auto from = bytes_.begin() + span.bytesAt;
+        const auto wideFrom = wide_.begin() + span.wideAt;
+        span.bytesAt = std::uint32_t(bytes.size());
+        span.wideAt = std::uint32_t(wide.size());
+        bytes.insert(bytes.end(), from, from + span.narrowSize + span.initialsSize);
+        wide.insert(wide.end(), wideFrom, wideFrom + span.wideSize);
+    }
+    bytes_ = std::move(bytes);
+    wide_ = std::move(wide);
+    unusedBytes_ = unusedWide_ = 0;
 }
 
 ItemSearchQuery::ItemSearchQuery(const QString& text)
     : text_(text), lowered_(text.toLower()), crossesRows_(text.contains(kRowSeparator)),
       initials_(QStringView(text).trimmed())
 {
+    narrowFits_ = fitsNarrow(lowered_);
+    if (narrowFits_)
+        for (const QChar c : std::as_const(lowered_))
+            narrowLowered_.push_back(char(c.unicode()));
 }
 
-bool ItemSearchQuery::matches(const ItemSearchRow& row, const ItemRecord& item) const
+bool ItemSearchQuery::matches(const ItemSearchRowView& row, const ItemRecord& item) const
 {
     if (crossesRows_)
         return matchesSearch(item, *this);
-    return holdsUnits(row.lowered, lowered_) || initials_.matches(row.initials);
+    if (lowered_.isEmpty())
+        return true;
+    // A text with a unit beyond U+00FF lies in the wide part only; a narrow query may lie in
+    // either part.
+    if (narrowFits_ && row.narrow.find(narrowLowered_) != std::string_view::npos)
+        return true;
+    return holdsUnits(QStringView(row.wide.data(), qsizetype(row.wide.size())), lowered_)
+        || initials_.matchesPacked(row.initials);
 }
 
 bool searchNarrows(const QString& previous, const QString& next)

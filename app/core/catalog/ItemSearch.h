@@ -10,16 +10,76 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace tamsora {
 
 // What the search reads of one item, worked out once when the item changes rather than at
-// every keystroke: its name, remark and plain field values in lower case, each after a
-// U+FFFF (so that no match runs from one into the next), and the initials of its name.
+// every keystroke: its name, remark and plain field values in lower case, and the initials of
+// its name. A list keeps one per item, so the parts are kept small: the texts whose lower case
+// is all in U+0001..U+00FF as one byte a unit, each after a 0 byte, the other texts in UTF-16,
+// each after a U+FFFF (so that no match runs from one text into the next), and the initials
+// packed by packLetterSets. Empty texts are left out: only the empty query finds them.
+struct ItemSearchRowView {
+    std::string_view narrow;
+    std::u16string_view wide;
+    std::string_view initials;
+};
+
+// One item's row on its own.
 struct ItemSearchRow {
-    QString lowered;
-    PinyinLetterSets initials;
+    std::string narrow;
+    std::u16string wide;
+    std::string initials;
+    ItemSearchRowView view() const { return {narrow, wide, initials}; }
 };
 ItemSearchRow searchRowOf(const ItemRecord& item);
+// The same into `row`, whose buffers are reused.
+void fillSearchRow(const ItemRecord& item, ItemSearchRow& row);
+
+// The rows of a whole list, one per position, in three buffers shared by all rows rather than
+// three allocations per item. A row that grows is written anew at the end; the space that
+// rows no longer use is given back once it is as large as what they use.
+class ItemSearchRows {
+public:
+    void assign(const QList<ItemRecord>& items);
+    void clear();
+    void append(const ItemRecord& item);
+    void replace(qsizetype position, const ItemRecord& item);
+    void remove(qsizetype position);
+
+    qsizetype size() const { return qsizetype(spans_.size()); }
+    ItemSearchRowView at(qsizetype position) const
+    {
+        const Span& s = spans_[std::size_t(position)];
+        return {std::string_view(bytes_.data() + s.bytesAt, s.narrowSize),
+                std::u16string_view(wide_.data() + s.wideAt, s.wideSize),
+                std::string_view(bytes_.data() + s.bytesAt + s.narrowSize, s.initialsSize)};
+    }
+
+private:
+    // Offsets of 32 bits: the texts of a list held in memory stay far below 4 GiB.
+    struct Span {
+        std::uint32_t bytesAt = 0;  // the narrow texts, then the initials
+        std::uint32_t narrowSize = 0;
+        std::uint32_t initialsSize = 0;
+        std::uint32_t wideAt = 0;
+        std::uint32_t wideSize = 0;
+    };
+    Span appendRow(const ItemSearchRow& row);
+    void release(const Span& span);
+    void compactIfWasteful();
+
+    std::vector<char> bytes_;
+    std::vector<char16_t> wide_;
+    std::vector<Span> spans_;
+    std::size_t unusedBytes_ = 0;
+    std::size_t unusedWide_ = 0;
+    ItemSearchRow scratch_;
+};
 
 // A search text prepared once for a whole list.
 class ItemSearchQuery {
@@ -33,13 +93,16 @@ public:
     bool matchesInitials(const QString& name) const { return initials_.matches(name); }
 
     // matchesSearch of the item, read from its search row.
-    bool matches(const ItemSearchRow& row, const ItemRecord& item) const;
+    bool matches(const ItemSearchRowView& row, const ItemRecord& item) const;
+    bool matches(const ItemSearchRow& row, const ItemRecord& item) const { return matches(row.view(), item); }
 
     const QString& text() const { return text_; }
 
 private:
     QString text_;
     QString lowered_;
+    std::string narrowLowered_;  // lowered_ one byte a unit, when it fits (narrowFits_)
+    bool narrowFits_ = false;
     bool crossesRows_ = false;  // holds the U+FFFF that parts a search row's texts
     PinyinQuery initials_;
 };

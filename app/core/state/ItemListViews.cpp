@@ -260,10 +260,7 @@ void VisibleItemsCache::ensureSearchRows(const HeldItems& items)
 {
     if (rowsMade_)
         return;
-    rows_.clear();
-    rows_.reserve(size_t(items.size()));
-    for (const ItemRecord& item : items)
-        rows_.push_back(searchRowOf(item));
+    rows_.assign(items.list());
     rowsMade_ = true;
 }
 
@@ -274,13 +271,13 @@ void VisibleItemsCache::applyToRows(const HeldItems& items, const HeldItemChange
     const qsizetype p = change.position;
     switch (change.kind) {
     case HeldItemChange::removed:
-        rows_.erase(rows_.begin() + p);
+        rows_.remove(p);
         break;
     case HeldItemChange::replaced:
-        rows_[size_t(p)] = searchRowOf(items[p]);
+        rows_.replace(p, items[p]);
         break;
     case HeldItemChange::appended:
-        rows_.push_back(searchRowOf(items[p]));
+        rows_.append(items[p]);
         break;
     }
 }
@@ -308,7 +305,7 @@ void VisibleItemsCache::applyChange(const HeldItems& items, const HeldItemChange
     if (!passesFilters(items[p]))
         return;
     insertSorted(base_, items, p);
-    if (searching && query_.matches(rows_[size_t(p)], items[p]))
+    if (searching && query_.matches(rows_.at(p), items[p]))
         insertSorted(result_, items, p);
 }
 
@@ -322,7 +319,7 @@ QList<qsizetype> VisibleItemsCache::searched(const HeldItems& items, const QList
     for (const qsizetype i : from)
         wanted[size_t(i)] = 1;
     for (size_t p = 0; p < wanted.size(); ++p)
-        if (wanted[p] && !query.matches(rows_[p], items[qsizetype(p)]))
+        if (wanted[p] && !query.matches(rows_.at(qsizetype(p)), items[qsizetype(p)]))
             wanted[p] = 0;
     QList<qsizetype> kept;
     for (const qsizetype i : from)

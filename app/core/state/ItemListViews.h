@@ -169,7 +169,7 @@ private:
     quint64 revision_ = 0;
     Key key_;
     QList<qsizetype> base_;  // filters and sort, no search
-    std::vector<ItemSearchRow> rows_;  // one per held item once made, else empty
+    ItemSearchRows rows_;  // one per held item once made, else empty
     bool rowsMade_ = false;
     QString searchedFor_;   // the search text of result_
     ItemSearchQuery query_{QString()};
