@@ -58,6 +58,8 @@ public:
 
     // Content.
     const QList<ItemRecord>& items() const { return items_; }
+    // items()[i].id at i.
+    const std::vector<std::optional<qint64>>& itemIds() const { return items_.ids(); }
     const QList<TagRecord>& tags() const { return tags_; }
     // True while a refresh that is not silent runs.
     bool isLoading() const { return isLoading_; }

@@ -192,6 +192,10 @@ QList<ItemRecord> visibleItems(const QList<ItemRecord>& items, const QList<TagRe
 HeldItems& HeldItems::operator=(QList<ItemRecord> items)
 {
     items_ = std::move(items);
+    ids_.clear();
+    ids_.reserve(std::size_t(items_.size()));
+    for (const ItemRecord& item : std::as_const(items_))
+        ids_.push_back(item.id);
     wholeListAt_ = ++revision_;
     journal_.clear();
     return *this;
@@ -199,14 +203,22 @@ HeldItems& HeldItems::operator=(QList<ItemRecord> items)
 
 void HeldItems::replaceAt(qsizetype position, ItemRecord item)
 {
+    ids_[std::size_t(position)] = item.id;
     items_[position] = std::move(item);
     record({HeldItemChange::replaced, position});
 }
 
 void HeldItems::append(ItemRecord item)
 {
+    ids_.push_back(item.id);
     items_.append(std::move(item));
     record({HeldItemChange::appended, items_.size() - 1});
+}
+
+qsizetype HeldItems::positionOf(const std::optional<qint64>& id) const
+{
+    const auto at = std::find(ids_.begin(), ids_.end(), id);
+    return at == ids_.end() ? -1 : qsizetype(at - ids_.begin());
 }
 
 void HeldItems::record(HeldItemChange change)

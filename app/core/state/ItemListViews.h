@@ -106,6 +106,12 @@ public:
     QList<ItemRecord>::const_iterator end() const { return items_.cend(); }
     const ItemRecord& operator[](qsizetype position) const { return items_[position]; }
 
+    // The ids of the items by position, kept apart from the records: finding an item by id
+    // and listing the ids of the shown rows then read one small array, not every record.
+    const std::vector<std::optional<qint64>>& ids() const { return ids_; }
+    // The first position that holds `id`, or -1.
+    qsizetype positionOf(const std::optional<qint64>& id) const;
+
     void replaceAt(qsizetype position, ItemRecord item);
     void append(ItemRecord item);
     // Removes every item for which `remove` is true; how many went.
@@ -116,6 +122,7 @@ public:
         for (qsizetype i = items_.size() - 1; i >= 0; --i) {
             if (remove(std::as_const(items_)[i])) {
                 items_.removeAt(i);
+                ids_.erase(ids_.begin() + i);
                 record({HeldItemChange::removed, i});
                 ++removed;
             }
@@ -133,6 +140,7 @@ private:
     void record(HeldItemChange change);
 
     QList<ItemRecord> items_;
+    std::vector<std::optional<qint64>> ids_;  // items_[i].id at i
     quint64 revision_ = 0;
     quint64 wholeListAt_ = 0;
     std::deque<std::pair<quint64, HeldItemChange>> journal_;

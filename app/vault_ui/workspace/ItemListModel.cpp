@@ -112,9 +112,10 @@ void ItemListModel::sync()
     QList<qint64> next;
     next.reserve(positions.size());
     if (state_) {
-        const QList<ItemRecord>& items = state_->items();
+        // Read from the ids by position: the records themselves lie far apart in memory.
+        const std::vector<std::optional<qint64>>& ids = state_->itemIds();
         for (const qsizetype p : positions)
-            next.append(items[p].id.value_or(-1 - p));
+            next.append(ids[std::size_t(p)].value_or(-1 - p));
     }
     if (next == ids_) {
         positions_ = positions;
@@ -189,10 +190,9 @@ const ItemRecord* ItemListModel::recordAt(int row) const
     // position is checked, and the item looked up when it moved.
     if (p < items.size() && isIt(p))
         return &items[p];
-    for (qsizetype at = 0; at < items.size(); ++at)
-        if (items[at].id && *items[at].id == id)
-            return &items[at];
-    return nullptr;
+    const std::vector<std::optional<qint64>>& ids = state_->itemIds();
+    const auto at = std::find(ids.begin(), ids.end(), std::optional<qint64>(id));
+    return at == ids.end() ? nullptr : &items[at - ids.begin()];
 }
 
 void ItemListModel::setHighlightedId(std::optional<qint64> id)
