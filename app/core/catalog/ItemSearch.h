@@ -48,6 +48,8 @@ public:
     void assign(const QList<ItemRecord>& items);
     void clear();
     void append(const ItemRecord& item);
+    // An empty row at the end, to be replaced.
+    void appendEmpty() { spans_.emplace_back(); }
     void replace(qsizetype position, const ItemRecord& item);
     void remove(qsizetype position);
 

@@ -444,6 +444,12 @@ const QList<qsizetype>& ItemListState::visibleItemPositions() const
     return visibleCache_.positions(items_, tags_, view_);
 }
 
+const QList<qint64>& ItemListState::visibleItemKeys() const
+{
+    visibleItemPositions();
+    return visibleCache_.keys();
+}
+
 QList<ItemRecord> ItemListState::visibleItems() const
 {
     QList<ItemRecord> out;

@@ -109,14 +109,9 @@ ItemListModel::ItemListModel(ItemListState* state, QObject* parent) : QAbstractL
 void ItemListModel::sync()
 {
     const QList<qsizetype>& positions = state_ ? state_->visibleItemPositions() : noPositions();
-    QList<qint64> next;
-    next.reserve(positions.size());
-    if (state_) {
-        // Read from the ids by position: the records themselves lie far apart in memory.
-        const std::vector<std::optional<qint64>>& ids = state_->itemIds();
-        for (const qsizetype p : positions)
-            next.append(ids[std::size_t(p)].value_or(-1 - p));
-    }
+    // The keys come with the positions, kept by the state as single items change: no row's
+    // record is read here.
+    QList<qint64> next = state_ ? state_->visibleItemKeys() : QList<qint64>();
     if (next == ids_) {
         positions_ = positions;
         changedRows(0, int(ids_.size()) - 1);
