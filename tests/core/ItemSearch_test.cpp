@@ -123,11 +123,13 @@ TEST(ItemSearch, ListRowsFollowEditsOfSingleItems)
     rows.remove(0);
     items.append(itemOf(200, 5));
     rows.append(items.last());
+    items[9] = itemOf(9, 70000);  // longer than a block of the buffers
+    rows.replace(9, items[9]);
     expectSame("single edits");
     // Enough growth that the unused part outgrows the used one, several times over.
     for (int round = 1; round <= 40; ++round)
         for (qsizetype p = 0; p < items.size(); p += 5) {
-            items[p] = itemOf(int(p), round * 20);
+            items[p] = itemOf(int(p), round * 100);
             rows.replace(p, items[p]);
         }
     expectSame("many grown rows");

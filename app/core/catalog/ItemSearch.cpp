@@ -127,7 +127,7 @@ void ItemSearchRows::clear()
     bytes_ = {};
     wide_ = {};
     spans_ = {};
-    unusedBytes_ = unusedWide_ = 0;
+    usedBytes_ = usedWide_ = 0;
 }
 
 void ItemSearchRows::assign(const QList<ItemRecord>& items)
@@ -136,65 +136,67 @@ void ItemSearchRows::assign(const QList<ItemRecord>& items)
     spans_.reserve(std::size_t(items.size()));
     for (const ItemRecord& item : items) {
         fillSearchRow(item, scratch_);
-        spans_.push_back(appendRow(scratch_));
+        spans_.push_back(addRow(bytes_, wide_, scratch_.view()));
     }
-    // The buffers grew by doubling: what they hold is all they keep.
-    bytes_.shrink_to_fit();
-    wide_.shrink_to_fit();
 }
 
-ItemSearchRows::Span ItemSearchRows::appendRow(const ItemSearchRow& row)
+ItemSearchRows::Span ItemSearchRows::addRow(UnitBlocks<char>& bytes, UnitBlocks<char16_t>& wide,
+                                            const ItemSearchRowView& row)
 {
     Span span;
-    span.bytesAt = std::uint32_t(bytes_.size());
     span.narrowSize = std::uint32_t(row.narrow.size());
     span.initialsSize = std::uint32_t(row.initials.size());
-    span.wideAt = std::uint32_t(wide_.size());
     span.wideSize = std::uint32_t(row.wide.size());
-    bytes_.insert(bytes_.end(), row.narrow.begin(), row.narrow.end());
-    bytes_.insert(bytes_.end(), row.initials.begin(), row.initials.end());
-    wide_.insert(wide_.end(), row.wide.begin(), row.wide.end());
+    // The narrow texts and the initials of a row lie together, in one block.
+    thread_local std::string joined;
+    joined.assign(row.narrow);
+    joined.append(row.initials);
+    span.bytesAt = bytes.add(joined.data(), joined.size());
+    span.wideAt = wide.add(row.wide.data(), row.wide.size());
+    usedBytes_ += joined.size();
+    usedWide_ += row.wide.size();
     return span;
-}
-
-void ItemSearchRows::release(const Span& span)
-{
-    unusedBytes_ += span.narrowSize + span.initialsSize;
-    unusedWide_ += span.wideSize;
 }
 
 void ItemSearchRows::append(const ItemRecord& item)
 {
     fillSearchRow(item, scratch_);
-    spans_.push_back(appendRow(scratch_));
+    spans_.push_back(addRow(bytes_, wide_, scratch_.view()));
 }
 
 void ItemSearchRows::replace(qsizetype position, const ItemRecord& item)
 {
     fillSearchRow(item, scratch_);
     Span& span = spans_[std::size_t(position)];
+    const std::size_t oldBytes = span.narrowSize + span.initialsSize;
     const std::size_t bytes = scratch_.narrow.size() + scratch_.initials.size();
-    if (bytes <= span.narrowSize + span.initialsSize && scratch_.wide.size() <= span.wideSize) {
+    usedBytes_ -= oldBytes;
+    usedWide_ -= span.wideSize;
+    if (bytes <= oldBytes && scratch_.wide.size() <= span.wideSize) {
         // Written over the old row: the usual edit keeps a row's size or shrinks it.
-        unusedBytes_ += span.narrowSize + span.initialsSize - bytes;
-        unusedWide_ += span.wideSize - scratch_.wide.size();
-        char* out = bytes_.data() + span.bytesAt;
-        out = std::copy(scratch_.narrow.begin(), scratch_.narrow.end(), out);
-        std::copy(scratch_.initials.begin(), scratch_.initials.end(), out);
-        std::copy(scratch_.wide.begin(), scratch_.wide.end(), wide_.data() + span.wideAt);
+        if (bytes) {
+            char* out = bytes_.at(span.bytesAt);
+            out = std::copy(scratch_.narrow.begin(), scratch_.narrow.end(), out);
+            std::copy(scratch_.initials.begin(), scratch_.initials.end(), out);
+        }
+        if (!scratch_.wide.empty())
+            std::copy(scratch_.wide.begin(), scratch_.wide.end(), wide_.at(span.wideAt));
         span.narrowSize = std::uint32_t(scratch_.narrow.size());
         span.initialsSize = std::uint32_t(scratch_.initials.size());
         span.wideSize = std::uint32_t(scratch_.wide.size());
+        usedBytes_ += bytes;
+        usedWide_ += scratch_.wide.size();
         return;
     }
-    release(span);
-    span = appendRow(scratch_);
+    span = addRow(bytes_, wide_, scratch_.view());
     compactIfWasteful();
 }
 
 void ItemSearchRows::remove(qsizetype position)
 {
-    release(spans_[std::size_t(position)]);
+    const Span& span = spans_[std::size_t(position)];
+    usedBytes_ -= span.narrowSize + span.initialsSize;
+    usedWide_ -= span.wideSize;
     spans_.erase(spans_.begin() + position);
     compactIfWasteful();
 }
@@ -202,27 +204,21 @@ void ItemSearchRows::remove(qsizetype position)
 void ItemSearchRows::compactIfWasteful()
 {
     // Given back when the unused part outgrows the used one, so that the copy is paid for by
-    // as many edits as it reclaims bytes.
-    constexpr std::size_t kSlack = 64 * 1024;
-    const bool wastesBytes = unusedBytes_ > kSlack && unusedBytes_ * 2 > bytes_.size();
-    const bool wastesWide = unusedWide_ > kSlack && unusedWide_ * 2 > wide_.size();
-    if (!wastesBytes && !wastesWide)
+    // as many edits as it reclaims bytes. A few blocks are always allowed to stand unused.
+    constexpr std::size_t kSlack = 4 * UnitBlocks<char>::kBlockUnits;
+    const std::size_t unusedBytes = bytes_.capacity() - usedBytes_;
+    const std::size_t unusedWide = wide_.capacity() - usedWide_;
+    if (!(unusedBytes > kSlack && unusedBytes > usedBytes_) && !(unusedWide > kSlack && unusedWide > usedWide_))
         return;
-    std::vector<char> bytes;
-    std::vector<char16_t> wide;
-    bytes.reserve(bytes_.size() - unusedBytes_);
-    wide.reserve(wide_.size() - unusedWide_);
+    UnitBlocks<char> bytes;
+    UnitBlocks<char16_t> wide;
+    usedBytes_ = usedWide_ = 0;
     for (Span& span : spans_) {
-        const auto from = bytes_.begin() + span.bytesAt;
-        const auto wideFrom = wide_.begin() + span.wideAt;
-        span.bytesAt = std::uint32_t(bytes.size());
-        span.wideAt = std::uint32_t(wide.size());
-        bytes.insert(bytes.end(), from, from + span.narrowSize + span.initialsSize);
-        wide.insert(wide.end(), wideFrom, wideFrom + span.wideSize);
+        const ItemSearchRowView row = at(qsizetype(&span - spans_.data()));
+        span = addRow(bytes, wide, row);
     }
     bytes_ = std::move(bytes);
     wide_ = std::move(wide);
-    unusedBytes_ = unusedWide_ = 0;
 }
 
 ItemSearchQuery::ItemSearchQuery(const QString& text)

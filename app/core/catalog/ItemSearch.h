@@ -10,7 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +42,64 @@ ItemSearchRow searchRowOf(const ItemRecord& item);
 // The same into `row`, whose buffers are reused.
 void fillSearchRow(const ItemRecord& item, ItemSearchRow& row);
 
-// The rows of a whole list, one per position, in three buffers shared by all rows rather than
-// three allocations per item. A row that grows is written anew at the end; the space that
-// rows no longer use is given back once it is as large as what they use.
+// Units kept in blocks of one size, so that adding to them never moves what they hold (one
+// vector would copy all of it each time it grew, a stall of milliseconds at 100,000 items).
+// A run never spans two blocks; a run longer than a block gets a block of its own. A place
+// is a block's number and an offset in it, in 32 bits.
+template <typename Unit>
+class UnitBlocks {
+public:
+    static constexpr int kOffsetBits = 16;
+    static constexpr std::size_t kBlockUnits = std::size_t{1} << kOffsetBits;
+
+    // Where the copy of the run lies; 0 for an empty run.
+    std::uint32_t add(const Unit* units, std::size_t count)
+    {
+        if (count == 0)
+            return 0;
+        std::size_t block;
+        std::size_t offset = 0;
+        if (count > kBlockUnits) {
+            block = addBlock(count);
+        } else {
+            if (!hasTail_ || tailUsed_ + count > kBlockUnits) {
+                tail_ = addBlock(kBlockUnits);
+                tailUsed_ = 0;
+                hasTail_ = true;
+            }
+            block = tail_;
+            offset = tailUsed_;
+            tailUsed_ += count;
+        }
+        std::copy(units, units + count, blocks_[block].get() + offset);
+        return std::uint32_t((block << kOffsetBits) | offset);
+    }
+    Unit* at(std::uint32_t place) { return blocks_[place >> kOffsetBits].get() + (place & (kBlockUnits - 1)); }
+    const Unit* at(std::uint32_t place) const
+    {
+        return blocks_[place >> kOffsetBits].get() + (place & (kBlockUnits - 1));
+    }
+    // The units of every block, used or not.
+    std::size_t capacity() const { return capacity_; }
+
+private:
+    std::size_t addBlock(std::size_t units)
+    {
+        blocks_.emplace_back(new Unit[units]);
+        capacity_ += units;
+        return blocks_.size() - 1;
+    }
+
+    std::vector<std::unique_ptr<Unit[]>> blocks_;
+    std::size_t tail_ = 0;  // the block small runs are added to
+    std::size_t tailUsed_ = 0;
+    bool hasTail_ = false;
+    std::size_t capacity_ = 0;
+};
+
+// The rows of a whole list, one per position, in blocks shared by all rows rather than three
+// allocations per item. A row that grows is written anew; the space that rows no longer use is
+// given back once it outgrows what they use.
 class ItemSearchRows {
 public:
     void assign(const QList<ItemRecord>& items);
@@ -57,13 +114,18 @@ public:
     ItemSearchRowView at(qsizetype position) const
     {
         const Span& s = spans_[std::size_t(position)];
-        return {std::string_view(bytes_.data() + s.bytesAt, s.narrowSize),
-                std::u16string_view(wide_.data() + s.wideAt, s.wideSize),
-                std::string_view(bytes_.data() + s.bytesAt + s.narrowSize, s.initialsSize)};
+        ItemSearchRowView view;
+        if (s.narrowSize + s.initialsSize) {
+            const char* bytes = bytes_.at(s.bytesAt);
+            view.narrow = std::string_view(bytes, s.narrowSize);
+            view.initials = std::string_view(bytes + s.narrowSize, s.initialsSize);
+        }
+        if (s.wideSize)
+            view.wide = std::u16string_view(wide_.at(s.wideAt), s.wideSize);
+        return view;
     }
 
 private:
-    // Offsets of 32 bits: the texts of a list held in memory stay far below 4 GiB.
     struct Span {
         std::uint32_t bytesAt = 0;  // the narrow texts, then the initials
         std::uint32_t narrowSize = 0;
@@ -71,15 +133,14 @@ private:
         std::uint32_t wideAt = 0;
         std::uint32_t wideSize = 0;
     };
-    Span appendRow(const ItemSearchRow& row);
-    void release(const Span& span);
+    Span addRow(UnitBlocks<char>& bytes, UnitBlocks<char16_t>& wide, const ItemSearchRowView& row);
     void compactIfWasteful();
 
-    std::vector<char> bytes_;
-    std::vector<char16_t> wide_;
+    UnitBlocks<char> bytes_;
+    UnitBlocks<char16_t> wide_;
     std::vector<Span> spans_;
-    std::size_t unusedBytes_ = 0;
-    std::size_t unusedWide_ = 0;
+    std::size_t usedBytes_ = 0;
+    std::size_t usedWide_ = 0;
     ItemSearchRow scratch_;
 };
 
