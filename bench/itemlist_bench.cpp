@@ -5,6 +5,7 @@
 //   the first 500 wheel notches, each step painted: the time in all and the worst step;
 // - a change of one item while the list is scrolled to its middle: the time of the update
 //   and whether the rows on screen and the scroll offset stayed (1) or not (0);
+// (the stalls also as the thread's processor time, worst_cpu_ms, for a loaded machine)
 // - resident memory with the items held and no list shown, then with the list shown;
 // - painting one row, and painting the whole viewport of the list once.
 #include "core/state/AppContext.h"
@@ -29,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -48,6 +50,15 @@ double residentMegabytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// This thread's processor time: on a shared, loaded machine the wall-clock stall of a step
+// also counts the time the thread waited for a processor.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 ItemRecord benchItem(int id, std::mt19937& random)
@@ -145,17 +156,20 @@ void BM_SearchKeystroke(benchmark::State& state)
     // Typed one key at a time, then cleared: narrowing steps, one wider step, the clear.
     const QStringList steps = {QStringLiteral("g"), QStringLiteral("gi"), QStringLiteral("git"), QStringLiteral("gith"),
                                QStringLiteral("gi"), QStringLiteral("zg"), QStringLiteral("zgy"), QString()};
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     for (auto _ : state) {
         for (const QString& text : steps) {
             QElapsedTimer timer;
             timer.start();
+            const double cpuStart = threadMilliseconds();
             list.items->setSearchText(text);
             list.settle();
             worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            worstCpu = std::max(worstCpu, threadMilliseconds() - cpuStart);
         }
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -228,7 +242,7 @@ void BM_OneItemEdited(benchmark::State& state)
     QScrollBar* bar = page->listArea()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     list.settle();
-    double worst = 0;
+    double worst = 0, worstCpu = 0;
     bool kept = true;
     int round = 0;
     for (auto _ : state) {
@@ -240,12 +254,15 @@ void BM_OneItemEdited(benchmark::State& state)
         item.name = QStringLiteral("改名%1").arg(++round);
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadMilliseconds();
         list.items->replaceItem(item);
         list.settle();
         worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+        worstCpu = std::max(worstCpu, threadMilliseconds() - cpuStart);
         kept = kept && bar->value() == offset && page->shownItemIds().mid(page->rowsView()->topRow(), 12) == ids;
     }
     state.counters["worst_ms"] = worst;
+    state.counters["worst_cpu_ms"] = worstCpu;
     state.counters["rows_and_offset_kept"] = kept ? 1 : 0;
 }
 BENCHMARK(BM_OneItemEdited)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -247,6 +247,25 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
         {"a match added", [&] { state.addItem(item({500, "Gitee", "LOGIN", 0, 0, 9, 9, {}})); }},
         {"a match removed", [&] { state.removeItem(104); }},
         {"a non-match removed", [&] { state.removeItem(1); }},
+        // Several changes before the list is asked again, as in one turn of the event loop.
+        {"a match made, then an item before it removed", [&] {
+             state.replaceItem(renamed(107, "gitea", 4));
+             state.removeItem(103);
+         }},
+        {"a match added and removed again", [&] {
+             state.addItem(item({600, "Gitee 2", "LOGIN", 0, 0, 9, 9, {}}));
+             state.removeItem(600);
+         }},
+        {"a match added, then an item before it removed", [&] {
+             state.addItem(item({601, "gitx", "LOGIN", 0, 0, 8, 8, {}}));
+             state.removeItem(2);
+         }},
+        {"an item without an id added, then an item before it removed", [&] {
+             ItemRecord r = item({602, "git 无 id", "LOGIN", 0, 0, 7, 7, {}});
+             r.id.reset();
+             state.addItem(r);
+             state.removeItem(3);
+         }},
         {"narrowed by initials", [&] { state.setSearchText(QStringLiteral("gz")); }},
         {"widened", [&] { state.setSearchText(QStringLiteral("g")); }},
         {"a blank typed", [&] { state.setSearchText(QStringLiteral("g ")); }},
@@ -293,6 +312,10 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
         s.step();
         const QList<qsizetype> kept = state.visibleItemPositions();
         EXPECT_EQ(kept, visibleItemPositions(state.items(), state.tags(), state.view())) << s.what;
+        QList<qint64> keys;
+        for (const qsizetype p : kept)
+            keys.append(state.items()[p].id.value_or(-1 - p));
+        EXPECT_EQ(state.visibleItemKeys(), keys) << s.what;
         EXPECT_EQ(state.visibleItemPositions(), kept) << s.what << " (asked again)";
     }
 }

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamsora {
@@ -28,6 +30,12 @@ QString pinyinLettersOf(char32_t codePoint);
 using PinyinLetterSets = QList<std::uint32_t>;
 PinyinLetterSets pinyinLetterSets(QStringView name);
 
+// The same sets packed into bytes, appended to `out`: a set of one letter as the letter's
+// number (0 for 'a' .. 25 for 'z'), any other set as kPackedSetMark and its four bytes. Most
+// elements have one initial, so a name's initials take a byte each in a long list.
+constexpr char kPackedSetMark = char(0x80);
+void packLetterSets(QStringView name, std::string& out);
+
 // A query for matchesPinyinInitials, checked and lower-cased once so that a whole list can
 // be matched against it.
 class PinyinQuery {
@@ -44,6 +52,8 @@ public:
     bool matches(QStringView name) const;
     // The same for initials kept from pinyinLetterSets.
     bool matches(const PinyinLetterSets& sets) const;
+    // The same for initials packed by packLetterSets.
+    bool matchesPacked(std::string_view packed) const;
 
 private:
     // The letters against every run of `count` sets, one start after the other.

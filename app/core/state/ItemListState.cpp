@@ -243,13 +243,11 @@ QCoro::Task<QList<PasswordItemLogOut>> ItemListState::fetchDecryptedHistory(qint
 
 void ItemListState::replaceItem(ItemRecord item)
 {
-    for (qsizetype i = 0; i < items_.size(); ++i) {
-        if (items_[i].id == item.id) {
-            items_.replaceAt(i, std::move(item));
-            itemsChanged();
-            return;
-        }
-    }
+    const qsizetype at = items_.positionOf(item.id);
+    if (at < 0)
+        return;
+    items_.replaceAt(at, std::move(item));
+    itemsChanged();
 }
 
 void ItemListState::addItem(ItemRecord item)
@@ -444,6 +442,12 @@ void ItemListState::setSearchText(const QString& text)
 const QList<qsizetype>& ItemListState::visibleItemPositions() const
 {
     return visibleCache_.positions(items_, tags_, view_);
+}
+
+const QList<qint64>& ItemListState::visibleItemKeys() const
+{
+    visibleItemPositions();
+    return visibleCache_.keys();
 }
 
 QList<ItemRecord> ItemListState::visibleItems() const

@@ -192,6 +192,10 @@ QList<ItemRecord> visibleItems(const QList<ItemRecord>& items, const QList<TagRe
 HeldItems& HeldItems::operator=(QList<ItemRecord> items)
 {
     items_ = std::move(items);
+    ids_.clear();
+    ids_.reserve(std::size_t(items_.size()));
+    for (const ItemRecord& item : std::as_const(items_))
+        ids_.push_back(item.id);
     wholeListAt_ = ++revision_;
     journal_.clear();
     return *this;
@@ -199,14 +203,22 @@ HeldItems& HeldItems::operator=(QList<ItemRecord> items)
 
 void HeldItems::replaceAt(qsizetype position, ItemRecord item)
 {
+    ids_[std::size_t(position)] = item.id;
     items_[position] = std::move(item);
     record({HeldItemChange::replaced, position});
 }
 
 void HeldItems::append(ItemRecord item)
 {
+    ids_.push_back(item.id);
     items_.append(std::move(item));
     record({HeldItemChange::appended, items_.size() - 1});
+}
+
+qsizetype HeldItems::positionOf(const std::optional<qint64>& id) const
+{
+    const auto at = std::find(ids_.begin(), ids_.end(), id);
+    return at == ids_.end() ? -1 : qsizetype(at - ids_.begin());
 }
 
 void HeldItems::record(HeldItemChange change)
@@ -244,91 +256,141 @@ bool VisibleItemsCache::before(const HeldItems& items, qsizetype a, qsizetype b)
     return sortsBefore(items.list(), key_.sortOrder, a, b);
 }
 
-void VisibleItemsCache::insertSorted(QList<qsizetype>& list, const HeldItems& items, qsizetype position) const
+namespace {
+
+qint64 keyAt(const HeldItems& items, qsizetype position)
 {
-    const auto at = std::lower_bound(list.begin(), list.end(), position,
+    return items.ids()[std::size_t(position)].value_or(-1 - position);
+}
+
+}  // namespace
+
+void VisibleItemsCache::insertSorted(Rows& rows, const HeldItems& items, qsizetype position) const
+{
+    const auto at = std::lower_bound(rows.positions.begin(), rows.positions.end(), position,
                                      [&](qsizetype a, qsizetype b) { return before(items, a, b); });
-    list.insert(at, position);
+    const qsizetype index = at - rows.positions.begin();
+    rows.positions.insert(index, position);
+    rows.keys.insert(index, keyAt(items, position));
 }
 
 void VisibleItemsCache::rebuildBase(const HeldItems& items)
 {
-    base_ = filteredAndSorted(items.list(), key_.listFilter, key_.selectedTagId, key_.categoryFilter, key_.sortOrder);
+    base_.positions =
+        filteredAndSorted(items.list(), key_.listFilter, key_.selectedTagId, key_.categoryFilter, key_.sortOrder);
+    base_.keys.clear();
+    base_.keys.reserve(base_.positions.size());
+    for (const qsizetype p : std::as_const(base_.positions))
+        base_.keys.append(keyAt(items, p));
 }
 
 void VisibleItemsCache::ensureSearchRows(const HeldItems& items)
 {
     if (rowsMade_)
         return;
-    rows_.clear();
-    rows_.reserve(size_t(items.size()));
-    for (const ItemRecord& item : items)
-        rows_.push_back(searchRowOf(item));
+    rows_.assign(items.list());
     rowsMade_ = true;
 }
 
-void VisibleItemsCache::applyToRows(const HeldItems& items, const HeldItemChange& change)
+void VisibleItemsCache::applyChanges(const HeldItems& items, const std::vector<HeldItemChange>& changes,
+                                     bool followList)
 {
-    if (!rowsMade_)
-        return;
-    const qsizetype p = change.position;
-    switch (change.kind) {
-    case HeldItemChange::removed:
-        rows_.erase(rows_.begin() + p);
-        break;
-    case HeldItemChange::replaced:
-        rows_[size_t(p)] = searchRowOf(items[p]);
-        break;
-    case HeldItemChange::appended:
-        rows_.push_back(searchRowOf(items[p]));
-        break;
-    }
-}
-
-void VisibleItemsCache::applyChange(const HeldItems& items, const HeldItemChange& change)
-{
-    applyToRows(items, change);
-    const qsizetype p = change.position;
-    const bool searching = !searchedFor_.isEmpty();
-    const auto drop = [p](QList<qsizetype>& list, bool shift) {
-        list.removeOne(p);
-        if (shift)
-            for (qsizetype& i : list)
-                if (i > p)
-                    --i;
+    // A change names the position its item had at that moment, but the records can only be
+    // read as they are now, after every change: an item replaced and then moved up by the
+    // removal of an item before it lies one place higher. So the removals are applied in
+    // order, moving on the positions of the items replaced or appended before them, and those
+    // items are read and put in their places at the end.
+    const bool searching = followList && !searchedFor_.isEmpty();
+    const auto drop = [](Rows& rows, qsizetype p) {
+        const qsizetype index = rows.positions.indexOf(p);
+        if (index >= 0) {
+            rows.positions.removeAt(index);
+            rows.keys.removeAt(index);
+        }
     };
-    if (change.kind != HeldItemChange::appended) {
-        const bool removed = change.kind == HeldItemChange::removed;
-        drop(base_, removed);
-        if (searching)
-            drop(result_, removed);
-        if (removed)
-            return;
+    const auto shiftDown = [](Rows& rows, qsizetype p) {
+        for (qsizetype& i : rows.positions)
+            if (i > p)
+                --i;
+    };
+    std::vector<qsizetype> touched;
+    bool removed = false;
+    for (const HeldItemChange& change : changes) {
+        const qsizetype p = change.position;
+        switch (change.kind) {
+        case HeldItemChange::replaced:
+            if (followList) {
+                drop(base_, p);
+                if (searching)
+                    drop(result_, p);
+            }
+            touched.push_back(p);
+            break;
+        case HeldItemChange::appended:
+            if (rowsMade_)
+                rows_.appendEmpty();
+            touched.push_back(p);
+            break;
+        case HeldItemChange::removed:
+            if (rowsMade_)
+                rows_.remove(p);
+            if (followList) {
+                drop(base_, p);
+                shiftDown(base_, p);
+                if (searching) {
+                    drop(result_, p);
+                    shiftDown(result_, p);
+                }
+            }
+            std::erase(touched, p);
+            for (qsizetype& t : touched)
+                if (t > p)
+                    --t;
+            removed = true;
+            break;
+        }
     }
-    if (!passesFilters(items[p]))
-        return;
-    insertSorted(base_, items, p);
-    if (searching && query_.matches(rows_[size_t(p)], items[p]))
-        insertSorted(result_, items, p);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (const qsizetype t : touched) {
+        if (rowsMade_)
+            rows_.replace(t, items[t]);
+        if (!followList || !passesFilters(items[t]))
+            continue;
+        insertSorted(base_, items, t);
+        if (searching && query_.matches(rows_.at(t), items[t]))
+            insertSorted(result_, items, t);
+    }
+    if (removed && followList) {
+        // The key of an item without an id is its position, which the removals moved.
+        for (Rows* rows : {&base_, &result_})
+            for (qsizetype k = 0; k < rows->keys.size(); ++k)
+                if (rows->keys[k] < 0)
+                    rows->keys[k] = keyAt(items, rows->positions[k]);
+    }
 }
 
-QList<qsizetype> VisibleItemsCache::searched(const HeldItems& items, const QList<qsizetype>& from,
-                                             const ItemSearchQuery& query)
+VisibleItemsCache::Rows VisibleItemsCache::searched(const HeldItems& items, const Rows& from,
+                                                    const ItemSearchQuery& query)
 {
     // The rows are tested in held order, not in the order shown: the search rows and their
     // texts then lie one after the other in memory, where the sorted order would jump to a
     // far place for every item.
     std::vector<char> wanted(size_t(items.size()), 0);
-    for (const qsizetype i : from)
+    for (const qsizetype i : from.positions)
         wanted[size_t(i)] = 1;
     for (size_t p = 0; p < wanted.size(); ++p)
-        if (wanted[p] && !query.matches(rows_[p], items[qsizetype(p)]))
+        if (wanted[p] && !query.matches(rows_.at(qsizetype(p)), items[qsizetype(p)]))
             wanted[p] = 0;
-    QList<qsizetype> kept;
-    for (const qsizetype i : from)
-        if (wanted[size_t(i)])
-            kept.append(i);
-    kept.squeeze();
+    Rows kept;
+    for (qsizetype k = 0; k < from.positions.size(); ++k) {
+        if (wanted[size_t(from.positions[k])]) {
+            kept.positions.append(from.positions[k]);
+            kept.keys.append(from.keys[k]);
+        }
+    }
+    kept.positions.squeeze();
+    kept.keys.squeeze();
     return kept;
 }
 
@@ -348,15 +410,13 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
     }
     if (!changes || key != key_) {
         if (changes)
-            for (const HeldItemChange& change : *changes)
-                applyToRows(items, change);
+            applyChanges(items, *changes, false);
         key_ = key;
         rebuildBase(items);
         searchedFor_.clear();
         result_.clear();
     } else {
-        for (const HeldItemChange& change : *changes)
-            applyChange(items, change);
+        applyChanges(items, *changes, true);
     }
     valid_ = true;
     revision_ = items.revision();
@@ -372,9 +432,18 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
         }
         searchedFor_ = view.searchText;
     }
-    if (!tagIsShown(tags, view))
+    servedNone_ = !tagIsShown(tags, view);
+    if (servedNone_)
         return none;
-    return searchedFor_.isEmpty() ? base_ : result_;
+    return searchedFor_.isEmpty() ? base_.positions : result_.positions;
+}
+
+const QList<qint64>& VisibleItemsCache::keys() const
+{
+    static const QList<qint64> none;
+    if (servedNone_)
+        return none;
+    return searchedFor_.isEmpty() ? base_.keys : result_.keys;
 }
 
 }  // namespace tamsora

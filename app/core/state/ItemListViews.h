@@ -106,6 +106,12 @@ public:
     QList<ItemRecord>::const_iterator end() const { return items_.cend(); }
     const ItemRecord& operator[](qsizetype position) const { return items_[position]; }
 
+    // The ids of the items by position, kept apart from the records: finding an item by id
+    // and listing the ids of the shown rows then read one small array, not every record.
+    const std::vector<std::optional<qint64>>& ids() const { return ids_; }
+    // The first position that holds `id`, or -1.
+    qsizetype positionOf(const std::optional<qint64>& id) const;
+
     void replaceAt(qsizetype position, ItemRecord item);
     void append(ItemRecord item);
     // Removes every item for which `remove` is true; how many went.
@@ -116,6 +122,7 @@ public:
         for (qsizetype i = items_.size() - 1; i >= 0; --i) {
             if (remove(std::as_const(items_)[i])) {
                 items_.removeAt(i);
+                ids_.erase(ids_.begin() + i);
                 record({HeldItemChange::removed, i});
                 ++removed;
             }
@@ -133,6 +140,7 @@ private:
     void record(HeldItemChange change);
 
     QList<ItemRecord> items_;
+    std::vector<std::optional<qint64>> ids_;  // items_[i].id at i
     quint64 revision_ = 0;
     quint64 wholeListAt_ = 0;
     std::deque<std::pair<quint64, HeldItemChange>> journal_;
@@ -146,6 +154,10 @@ class VisibleItemsCache {
 public:
     const QList<qsizetype>& positions(const HeldItems& items, const QList<TagRecord>& tags,
                                       const ItemListView& view);
+    // The key of each row the last call of positions() gave, in the same order: the item's id,
+    // or -1 - position for an item without one. Kept along with the rows, so that a view
+    // keyed by id learns the keys of 100,000 rows without reading them item by item.
+    const QList<qint64>& keys() const;
 
 private:
     struct Key {
@@ -155,25 +167,36 @@ private:
         QString sortOrder;
         bool operator==(const Key&) const = default;
     };
+    // Positions in the order shown and the key of each.
+    struct Rows {
+        QList<qsizetype> positions;
+        QList<qint64> keys;
+        void clear()
+        {
+            positions.clear();
+            keys.clear();
+        }
+    };
     static Key keyOf(const ItemListView& view);
     bool passesFilters(const ItemRecord& item) const;
     bool before(const HeldItems& items, qsizetype a, qsizetype b) const;
-    void insertSorted(QList<qsizetype>& list, const HeldItems& items, qsizetype position) const;
+    void insertSorted(Rows& rows, const HeldItems& items, qsizetype position) const;
     void rebuildBase(const HeldItems& items);
-    void applyToRows(const HeldItems& items, const HeldItemChange& change);
-    void applyChange(const HeldItems& items, const HeldItemChange& change);
+    // Follows the changes with the search rows, and with the list too when `followList`.
+    void applyChanges(const HeldItems& items, const std::vector<HeldItemChange>& changes, bool followList);
     void ensureSearchRows(const HeldItems& items);
-    QList<qsizetype> searched(const HeldItems& items, const QList<qsizetype>& from, const ItemSearchQuery& query);
+    Rows searched(const HeldItems& items, const Rows& from, const ItemSearchQuery& query);
 
     bool valid_ = false;
     quint64 revision_ = 0;
     Key key_;
-    QList<qsizetype> base_;  // filters and sort, no search
-    std::vector<ItemSearchRow> rows_;  // one per held item once made, else empty
+    Rows base_;  // filters and sort, no search
+    ItemSearchRows rows_;  // one per held item once made, else empty
     bool rowsMade_ = false;
     QString searchedFor_;   // the search text of result_
     ItemSearchQuery query_{QString()};
-    QList<qsizetype> result_;  // base_ searched for searchedFor_ (empty when that is "")
+    Rows result_;  // base_ searched for searchedFor_ (empty when that is "")
+    bool servedNone_ = false;  // the last call gave no rows (a tag that is not held)
 };
 
 // The first text sorts before the second by UTF-16 code units (no locale, no case folding;

@@ -109,13 +109,9 @@ ItemListModel::ItemListModel(ItemListState* state, QObject* parent) : QAbstractL
 void ItemListModel::sync()
 {
     const QList<qsizetype>& positions = state_ ? state_->visibleItemPositions() : noPositions();
-    QList<qint64> next;
-    next.reserve(positions.size());
-    if (state_) {
-        const QList<ItemRecord>& items = state_->items();
-        for (const qsizetype p : positions)
-            next.append(items[p].id.value_or(-1 - p));
-    }
+    // The keys come with the positions, kept by the state as single items change: no row's
+    // record is read here.
+    QList<qint64> next = state_ ? state_->visibleItemKeys() : QList<qint64>();
     if (next == ids_) {
         positions_ = positions;
         changedRows(0, int(ids_.size()) - 1);
@@ -189,10 +185,9 @@ const ItemRecord* ItemListModel::recordAt(int row) const
     // position is checked, and the item looked up when it moved.
     if (p < items.size() && isIt(p))
         return &items[p];
-    for (qsizetype at = 0; at < items.size(); ++at)
-        if (items[at].id && *items[at].id == id)
-            return &items[at];
-    return nullptr;
+    const std::vector<std::optional<qint64>>& ids = state_->itemIds();
+    const auto at = std::find(ids.begin(), ids.end(), std::optional<qint64>(id));
+    return at == ids.end() ? nullptr : &items[at - ids.begin()];
 }
 
 void ItemListModel::setHighlightedId(std::optional<qint64> id)
