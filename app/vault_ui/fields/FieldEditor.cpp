@@ -198,6 +198,27 @@ IconButton* inlineButton(char32_t icon, const QString& tooltip, QWidget* parent)
 
 }  // namespace
 
+MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller,
+                                  int maxLines, QWidget* parent)
+{
+    auto* box = new ValueBox(label, parent);
+    auto* edit = new QPlainTextEdit(box);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->document()->setDocumentMargin(0);
+    edit->setFont(fontFor(AppTypography::bodyLarge));
+    edit->setTabChangesFocus(true);
+    edit->setInputMethodHints(inputHintsFor(FieldKeyboard::multiline, false));
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(label);
+    styleTextEdit(edit);
+    onThemeChange(edit, [edit] { styleTextEdit(edit); });
+    box->setContent(edit);
+    new MultiLineFitter(edit, maxLines);
+    bindTextInput(edit, controller);
+    return {box, edit};
+}
+
 FieldInputKind fieldInputKind(const QString& fieldType)
 {
     using K = FieldKeyboard;
