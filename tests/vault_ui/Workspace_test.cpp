@@ -722,8 +722,8 @@ TEST_F(WorkspaceTest, EscapeCtrlFAndF5ActAsBackSearchAndPull)
     ASSERT_NE(wide, nullptr);
     QLineEdit* search = page()->searchField();
 
-    // Ctrl+F from a row and from nowhere.
-    page()->rows()[0]->surface()->setFocus();
+    // Ctrl+F from the list and from nowhere.
+    page()->listArea()->setFocus();
     QTest::keyClick(workspace->window()->focusWidget(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(workspace->window()->focusWidget(), search);
     search->clearFocus();
@@ -761,11 +761,11 @@ TEST_F(WorkspaceTest, EscapeCtrlFAndF5ActAsBackSearchAndPull)
     EXPECT_FALSE(workspace->state().panelRoute);
 
     // F5 refreshes as a pull does: this vault has no service, so the list empties.
-    ASSERT_EQ(page()->rows().size(), 3);
+    ASSERT_EQ(page()->shownItemIds().size(), 3);
     search->setFocus();
     QTest::keyClick(search, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
-    EXPECT_TRUE(page()->rows().isEmpty());
+    EXPECT_TRUE(page()->shownItemIds().isEmpty());
 }
 
 TEST_F(WorkspaceTest, KeysInADialogOverTheWorkspaceAreTheDialogs)
