@@ -54,13 +54,58 @@ TEST(ItemSearch, MatchesNameRemarkPlainValuesAndPinyinInitials)
         {"one space finds a space in a plain value", u"银行"_s, {}, {{u"a b"_s, 0}}, u" "_s, true},
         {"one space and no space anywhere", u"中国"_s, u"备注"_s, {{u"ab"_s, 0}}, u" "_s, false},
         {"empty query keeps every item", u"中国"_s, {}, {}, u""_s, true},
+        {"no match across the name and the remark", u"ab"_s, u"cd"_s, {}, u"bc"_s, false},
+        {"a run found after a false start", u"aaab"_s, {}, {}, u"AAB"_s, true},
+        {"a run at the very end", u"x"_s, {}, {{u"gogogo"_s, 0}}, u"ogo"_s, true},
+        {"longer than every text", u"ab"_s, u"ab"_s, {}, u"abab"_s, false},
+        {"a U+FFFF in the query spans no two texts", u"a"_s, u"b"_s, {}, u"a\uFFFFb"_s, false},
+        {"a U+FFFF of the text itself", u"a\uFFFFb"_s, {}, {}, u"A\uFFFFB"_s, true},
+        {"İ lowers to two units", u"İstanbul"_s, {}, {}, u"i̇s"_s, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(matchesSearchText(c.name, c.remark, c.fields, c.query), c.expected);
         const ItemSearchQuery prepared(c.query);
         EXPECT_EQ(matchesSearchText(c.name, c.remark, c.fields, prepared), c.expected);
+        // The same from the search row the item list keeps for the item.
+        ItemRecord item;
+        item.name = c.name;
+        item.remark = c.remark;
+        for (const SearchField& field : c.fields) {
+            FieldRecord record;
+            record.fieldValue = field.value;
+            record.isEncrypted = field.isEncrypted;
+            item.fields.append(record);
+        }
+        EXPECT_EQ(prepared.matches(searchRowOf(item), item), c.expected);
     }
+}
+
+// A list searched for the first text can be narrowed to the second only when every item
+// the second finds, by substring or by initials, the first finds too.
+TEST(ItemSearch, NarrowingOnlyWhereTheLongerQueryFindsNoMore)
+{
+    const struct {
+        QString previous;
+        QString next;
+        bool narrows;
+    } cases[] = {
+        {u""_s, u"g"_s, true},          // from the unsearched list
+        {u"g"_s, u"gi"_s, true},        // typed on
+        {u"GI"_s, u"git"_s, true},      // case does not matter
+        {u"it"_s, u"git"_s, true},      // a key typed in front
+        {u"git"_s, u"gi"_s, false},     // a key taken back
+        {u"gi"_s, u"ga"_s, false},      // another text
+        {u"zg"_s, u"zg "_s, true},      // a blank: initials trim it, the substring keeps it
+        {u" "_s, u" zg"_s, false},      // " zg" finds 中国 by initials, " " does not
+        {u"z"_s, u" zg"_s, true},
+        {u"中"_s, u"中国"_s, true},     // no initials query either way
+        {u"zg"_s, u"zg银"_s, true},     // the longer one is no initials query
+        {u"g1"_s, u"zg1"_s, true},      // neither is an initials query
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchNarrows(c.previous, c.next), c.narrows)
+            << c.previous.toStdString() << " -> " << c.next.toStdString();
 }
 
 TEST(ItemSearch, TheGenericFormReadsOnlyWhatTheAdapterCallsPlain)

@@ -27,8 +27,8 @@
 #include "vault_ui/forms/EditItemPage.h"
 #include "vault_ui/history/ItemHistoryDialog.h"
 #include "vault_ui/workspace/ItemListPage.h"
-#include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/MainFrames.h"
+#include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include <QAbstractButton>

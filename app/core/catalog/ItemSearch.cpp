@@ -46,11 +46,74 @@ bool loweredTextContains(const QString& text, const QString& lowered)
     return false;
 }
 
+constexpr QChar kRowSeparator(0xFFFF);
+
+// Whether `text` holds `needle`, unit for unit. The first unit is looked for with the vector
+// scan of a one-character search and the rest compared where it is found: a general substring
+// search costs several times more per unit, and a searched list goes over every item's texts.
+bool holdsUnits(QStringView text, QStringView needle)
+{
+    const qsizetype m = needle.size();
+    if (m == 0)
+        return true;
+    const QChar first = needle.front();
+    const QStringView rest = needle.sliced(1);
+    const qsizetype last = text.size() - m;
+    for (qsizetype from = 0; from <= last;) {
+        const qsizetype at = text.indexOf(first, from);
+        if (at < 0 || at > last)
+            return false;
+        if (text.sliced(at + 1, m - 1) == rest)
+            return true;
+        from = at + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
-ItemSearchQuery::ItemSearchQuery(const QString& text)
-    : lowered_(text.toLower()), initials_(QStringView(text).trimmed())
+ItemSearchRow searchRowOf(const ItemRecord& item)
 {
+    ItemSearchRow row;
+    const auto add = [&row](const QString& text) {
+        row.lowered += kRowSeparator;
+        row.lowered += text.toLower();
+    };
+    add(item.name);
+    add(item.remark);
+    for (const FieldRecord& field : item.fields)
+        if (field.isEncrypted == 0)
+            add(field.fieldValue);
+    row.lowered.squeeze();
+    row.initials = pinyinLetterSets(item.name);
+    row.initials.squeeze();
+    return row;
+}
+
+ItemSearchQuery::ItemSearchQuery(const QString& text)
+    : text_(text), lowered_(text.toLower()), crossesRows_(text.contains(kRowSeparator)),
+      initials_(QStringView(text).trimmed())
+{
+}
+
+bool ItemSearchQuery::matches(const ItemSearchRow& row, const ItemRecord& item) const
+{
+    if (crossesRows_)
+        return matchesSearch(item, *this);
+    return holdsUnits(row.lowered, lowered_) || initials_.matches(row.initials);
+}
+
+bool searchNarrows(const QString& previous, const QString& next)
+{
+    if (!next.toLower().contains(previous.toLower()))
+        return false;
+    const QStringView nextTrimmed = QStringView(next).trimmed();
+    if (previous.isEmpty() || !PinyinQuery(nextTrimmed).isUsable())
+        return true;
+    // `next` may match by initials: so must `previous`, on a part of the same run.
+    const QStringView previousTrimmed = QStringView(previous).trimmed();
+    return PinyinQuery(previousTrimmed).isUsable()
+        && nextTrimmed.contains(previousTrimmed, Qt::CaseInsensitive);
 }
 
 bool ItemSearchQuery::matchesText(const QString& text) const

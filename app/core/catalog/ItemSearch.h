@@ -12,6 +12,15 @@
 
 namespace tamsora {
 
+// What the search reads of one item, worked out once when the item changes rather than at
+// every keystroke: its name, remark and plain field values in lower case, each after a
+// U+FFFF (so that no match runs from one into the next), and the initials of its name.
+struct ItemSearchRow {
+    QString lowered;
+    PinyinLetterSets initials;
+};
+ItemSearchRow searchRowOf(const ItemRecord& item);
+
 // A search text prepared once for a whole list.
 class ItemSearchQuery {
 public:
@@ -23,10 +32,22 @@ public:
     // The pinyin initials of the name match the search text with surrounding blanks removed.
     bool matchesInitials(const QString& name) const { return initials_.matches(name); }
 
+    // matchesSearch of the item, read from its search row.
+    bool matches(const ItemSearchRow& row, const ItemRecord& item) const;
+
+    const QString& text() const { return text_; }
+
 private:
+    QString text_;
     QString lowered_;
+    bool crossesRows_ = false;  // holds the U+FFFF that parts a search row's texts
     PinyinQuery initials_;
 };
+
+// Every item that matches `next` also matches `previous` (an empty `previous` stands for the
+// unsearched list): a list searched for `previous` can be narrowed to `next` instead of
+// searching the whole list again.
+bool searchNarrows(const QString& previous, const QString& next);
 
 // The prepared form of a search text, kept per thread for the last text asked for.
 const ItemSearchQuery& preparedSearchQuery(const QString& text);

@@ -218,7 +218,34 @@ bool PinyinQuery::matches(QStringView name) const
         sets.append(set);
         return true;
     });
-    for (qsizetype k = 0; k + m <= sets.size(); ++k) {
+    return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::matches(const PinyinLetterSets& sets) const
+{
+    const qsizetype m = qsizetype(letters_.size());
+    if (m == 0 || sets.size() < m)
+        return false;
+    if (m <= 64) {
+        const std::uint64_t done = std::uint64_t{1} << (m - 1);
+        std::uint64_t state = 0;
+        for (const LetterSet set : sets) {
+            std::uint64_t accepted = 0;
+            for (LetterSet rest = set; rest; rest &= rest - 1)
+                accepted |= positions_[std::size_t(std::countr_zero(rest))];
+            state = ((state << 1) | 1) & accepted;
+            if (state & done)
+                return true;
+        }
+        return false;
+    }
+    return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::matchesRun(const std::uint32_t* sets, qsizetype count) const
+{
+    const qsizetype m = qsizetype(letters_.size());
+    for (qsizetype k = 0; k + m <= count; ++k) {
         qsizetype j = 0;
         while (j < m && (sets[k + j] & letters_[std::size_t(j)]))
             ++j;
@@ -226,6 +253,16 @@ bool PinyinQuery::matches(QStringView name) const
             return true;
     }
     return false;
+}
+
+PinyinLetterSets pinyinLetterSets(QStringView name)
+{
+    PinyinLetterSets sets;
+    walkInitialSets(name, [&](LetterSet set) {
+        sets.append(set);
+        return true;
+    });
+    return sets;
 }
 
 bool matchesPinyinInitials(QStringView name, QStringView query)

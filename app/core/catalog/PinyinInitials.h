@@ -3,6 +3,7 @@
 // stands for the first letters of its readings (several for a character with readings of
 // different initials) and each run of ASCII letters for its first letter.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,6 +23,11 @@ using PinyinInitials = QStringList;
 // several initials, else its one table letter; "" outside the range or without a reading.
 QString pinyinLettersOf(char32_t codePoint);
 
+// The initials of a name as letter sets, bit n standing for the letter 'a' + n: the form a
+// list keeps for each of its names, so that matching a query needs no walk of the name.
+using PinyinLetterSets = QList<std::uint32_t>;
+PinyinLetterSets pinyinLetterSets(QStringView name);
+
 // A query for matchesPinyinInitials, checked and lower-cased once so that a whole list can
 // be matched against it.
 class PinyinQuery {
@@ -36,8 +42,13 @@ public:
     // True when the query's letters match the initials of consecutive elements of the name,
     // one letter per element, anywhere in it.
     bool matches(QStringView name) const;
+    // The same for initials kept from pinyinLetterSets.
+    bool matches(const PinyinLetterSets& sets) const;
 
 private:
+    // The letters against every run of `count` sets, one start after the other.
+    bool matchesRun(const std::uint32_t* sets, qsizetype count) const;
+
     std::vector<std::uint32_t> letters_;  // one letter bit (1 << (c - 'a')) per letter
     // For queries of up to 64 letters: per letter a..z, the positions of the query that hold
     // it, so that a name is matched in one pass over its elements.

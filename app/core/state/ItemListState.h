@@ -142,6 +142,12 @@ public:
     void setSortOrder(const QString& order);
     void setSearchText(const QString& text);
 
+    // The visible list as positions into items(), kept between calls (see VisibleItemsCache):
+    // valid until the next change of the items or the view settings.
+    const QList<qsizetype>& visibleItemPositions() const;
+    // Moves on with every change of the held items.
+    quint64 itemsRevision() const { return items_.revision(); }
+
     // Derived lists (new lists each call).
     QList<ItemRecord> visibleItems() const;
     QList<ItemRecord> nonArchivedItems() const;
@@ -163,7 +169,8 @@ private:
     std::optional<ApiClient> api_;
     ItemCaches caches_;
 
-    QList<ItemRecord> items_;
+    HeldItems items_;
+    mutable VisibleItemsCache visibleCache_;
     QList<TagRecord> tags_;
     bool isLoading_ = false;
     std::optional<QDateTime> lastRefreshAt_;

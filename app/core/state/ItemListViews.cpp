@@ -87,63 +87,294 @@ QHash<qint64, QList<ItemRecord>> itemsByTag(const QList<ItemRecord>& items, cons
     return byTag;
 }
 
-QList<ItemRecord> visibleItems(const QList<ItemRecord>& items, const QList<TagRecord>& tags, const ItemListView& view)
+namespace {
+
+bool matchesCategory(const ItemRecord& item, const QString& category)
 {
-    // Pointers into `items` until the end, so that only the shown records are copied.
-    std::vector<const ItemRecord*> shown;
-    shown.reserve(size_t(items.size()));
+    return category == allCategoriesText() || item.itemType == category;
+}
 
-    switch (view.listFilter) {
+bool inListFilter(const ItemRecord& item, int listFilter, const std::optional<qint64>& tagId)
+{
+    switch (listFilter) {
     case kListFavourites:
-        for (const ItemRecord& item : items)
-            if (item.isFavorite == 1 && item.archived == 0)
-                shown.push_back(&item);
-        break;
+        return item.isFavorite == 1 && item.archived == 0;
     case kListArchived:
-        for (const ItemRecord& item : items)
-            if (item.archived == 1)
-                shown.push_back(&item);
-        break;
+        return item.archived == 1;
     case kListTag:
-        // No tag chosen, or one that no held tag has: nothing to show.
-        if (!view.selectedTagId || !hasTagWithId(tags, *view.selectedTagId))
-            return {};
-        for (const ItemRecord& item : items)
-            if (item.archived == 0 && carriesTag(item, *view.selectedTagId))
-                shown.push_back(&item);
-        break;
+        return tagId && item.archived == 0 && carriesTag(item, *tagId);
     default:
-        for (const ItemRecord& item : items)
-            if (item.archived == 0)
-                shown.push_back(&item);
-        break;
+        return item.archived == 0;
     }
+}
 
-    if (view.categoryFilter != allCategoriesText()) {
-        std::erase_if(shown, [&](const ItemRecord* item) { return item->itemType != view.categoryFilter; });
+// The sort order as a strict order on positions: ties keep the held order, so that sorting
+// with it gives what a stable sort gives, and a single position can be put in its place.
+bool sortsBefore(const QList<ItemRecord>& items, const QString& sortOrder, qsizetype a, qsizetype b)
+{
+    const ItemRecord& x = items[a];
+    const ItemRecord& y = items[b];
+    if (sortOrder == sortByTitleText()) {
+        if (titleLess(x.name, y.name))
+            return true;
+        if (titleLess(y.name, x.name))
+            return false;
+    } else if (sortOrder == sortByCreatedText()) {
+        if (x.createdAt != y.createdAt)
+            return x.createdAt > y.createdAt;
+    } else if (x.updatedAt != y.updatedAt) {
+        return x.updatedAt > y.updatedAt;
     }
+    return a < b;
+}
 
+// The positions of the items that the list filter and category keep, sorted.
+QList<qsizetype> filteredAndSorted(const QList<ItemRecord>& items, int listFilter,
+                                  const std::optional<qint64>& tagId, const QString& category,
+                                  const QString& sortOrder)
+{
+    QList<qsizetype> shown;
+    shown.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (inListFilter(items[i], listFilter, tagId) && matchesCategory(items[i], category))
+            shown.append(i);
+    // One comparison kind for the whole sort, rather than a text compare per step.
+    if (sortOrder == sortByTitleText())
+        std::sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            return sortsBefore(items, sortByTitleText(), a, b);
+        });
+    else if (sortOrder == sortByCreatedText())
+        std::sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            const qint64 x = items[a].createdAt, y = items[b].createdAt;
+            return x != y ? x > y : a < b;
+        });
+    else
+        std::sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
+            const qint64 x = items[a].updatedAt, y = items[b].updatedAt;
+            return x != y ? x > y : a < b;
+        });
+    shown.squeeze();
+    return shown;
+}
+
+bool tagIsShown(const QList<TagRecord>& tags, const ItemListView& view)
+{
+    return view.listFilter != kListTag || (view.selectedTagId && hasTagWithId(tags, *view.selectedTagId));
+}
+
+}  // namespace
+
+QList<qsizetype> visibleItemPositions(const QList<ItemRecord>& items, const QList<TagRecord>& tags,
+                                      const ItemListView& view)
+{
+    // No tag chosen, or one that no held tag has: nothing to show.
+    if (!tagIsShown(tags, view))
+        return {};
+    QList<qsizetype> shown =
+        filteredAndSorted(items, view.listFilter, view.selectedTagId, view.categoryFilter, view.sortOrder);
     if (!view.searchText.isEmpty()) {
         const ItemSearchQuery query(view.searchText);
-        std::erase_if(shown, [&](const ItemRecord* item) { return !matchesSearch(*item, query); });
+        shown.removeIf([&](qsizetype i) { return !matchesSearch(items[i], query); });
     }
+    return shown;
+}
 
-    if (view.sortOrder == sortByTitleText()) {
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const ItemRecord* a, const ItemRecord* b) { return titleLess(a->name, b->name); });
-    } else if (view.sortOrder == sortByCreatedText()) {
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const ItemRecord* a, const ItemRecord* b) { return a->createdAt > b->createdAt; });
-    } else {
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const ItemRecord* a, const ItemRecord* b) { return a->updatedAt > b->updatedAt; });
-    }
-
+QList<ItemRecord> visibleItems(const QList<ItemRecord>& items, const QList<TagRecord>& tags, const ItemListView& view)
+{
     QList<ItemRecord> out;
-    out.reserve(qsizetype(shown.size()));
-    for (const ItemRecord* item : shown)
-        out.append(*item);
+    const QList<qsizetype> shown = visibleItemPositions(items, tags, view);
+    out.reserve(shown.size());
+    for (const qsizetype i : shown)
+        out.append(items[i]);
     return out;
+}
+
+HeldItems& HeldItems::operator=(QList<ItemRecord> items)
+{
+    items_ = std::move(items);
+    wholeListAt_ = ++revision_;
+    journal_.clear();
+    return *this;
+}
+
+void HeldItems::replaceAt(qsizetype position, ItemRecord item)
+{
+    items_[position] = std::move(item);
+    record({HeldItemChange::replaced, position});
+}
+
+void HeldItems::append(ItemRecord item)
+{
+    items_.append(std::move(item));
+    record({HeldItemChange::appended, items_.size() - 1});
+}
+
+void HeldItems::record(HeldItemChange change)
+{
+    journal_.emplace_back(++revision_, change);
+    if (qsizetype(journal_.size()) > kJournalSize)
+        journal_.pop_front();
+}
+
+std::optional<std::vector<HeldItemChange>> HeldItems::changesSince(quint64 revision) const
+{
+    if (revision < wholeListAt_ || revision > revision_)
+        return std::nullopt;
+    if (revision < revision_ && (journal_.empty() || journal_.front().first > revision + 1))
+        return std::nullopt;
+    std::vector<HeldItemChange> changes;
+    for (const auto& [at, change] : journal_)
+        if (at > revision)
+            changes.push_back(change);
+    return changes;
+}
+
+VisibleItemsCache::Key VisibleItemsCache::keyOf(const ItemListView& view)
+{
+    return {view.listFilter, view.selectedTagId, view.categoryFilter, view.sortOrder};
+}
+
+bool VisibleItemsCache::passesFilters(const ItemRecord& item) const
+{
+    return inListFilter(item, key_.listFilter, key_.selectedTagId) && matchesCategory(item, key_.categoryFilter);
+}
+
+bool VisibleItemsCache::before(const HeldItems& items, qsizetype a, qsizetype b) const
+{
+    return sortsBefore(items.list(), key_.sortOrder, a, b);
+}
+
+void VisibleItemsCache::insertSorted(QList<qsizetype>& list, const HeldItems& items, qsizetype position) const
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), position,
+                                     [&](qsizetype a, qsizetype b) { return before(items, a, b); });
+    list.insert(at, position);
+}
+
+void VisibleItemsCache::rebuildBase(const HeldItems& items)
+{
+    base_ = filteredAndSorted(items.list(), key_.listFilter, key_.selectedTagId, key_.categoryFilter, key_.sortOrder);
+}
+
+void VisibleItemsCache::ensureSearchRows(const HeldItems& items)
+{
+    if (rowsMade_)
+        return;
+    rows_.clear();
+    rows_.reserve(size_t(items.size()));
+    for (const ItemRecord& item : items)
+        rows_.push_back(searchRowOf(item));
+    rowsMade_ = true;
+}
+
+void VisibleItemsCache::applyToRows(const HeldItems& items, const HeldItemChange& change)
+{
+    if (!rowsMade_)
+        return;
+    const qsizetype p = change.position;
+    switch (change.kind) {
+    case HeldItemChange::removed:
+        rows_.erase(rows_.begin() + p);
+        break;
+    case HeldItemChange::replaced:
+        rows_[size_t(p)] = searchRowOf(items[p]);
+        break;
+    case HeldItemChange::appended:
+        rows_.push_back(searchRowOf(items[p]));
+        break;
+    }
+}
+
+void VisibleItemsCache::applyChange(const HeldItems& items, const HeldItemChange& change)
+{
+    applyToRows(items, change);
+    const qsizetype p = change.position;
+    const bool searching = !searchedFor_.isEmpty();
+    const auto drop = [p](QList<qsizetype>& list, bool shift) {
+        list.removeOne(p);
+        if (shift)
+            for (qsizetype& i : list)
+                if (i > p)
+                    --i;
+    };
+    if (change.kind != HeldItemChange::appended) {
+        const bool removed = change.kind == HeldItemChange::removed;
+        drop(base_, removed);
+        if (searching)
+            drop(result_, removed);
+        if (removed)
+            return;
+    }
+    if (!passesFilters(items[p]))
+        return;
+    insertSorted(base_, items, p);
+    if (searching && query_.matches(rows_[size_t(p)], items[p]))
+        insertSorted(result_, items, p);
+}
+
+QList<qsizetype> VisibleItemsCache::searched(const HeldItems& items, const QList<qsizetype>& from,
+                                             const ItemSearchQuery& query)
+{
+    // The rows are tested in held order, not in the order shown: the search rows and their
+    // texts then lie one after the other in memory, where the sorted order would jump to a
+    // far place for every item.
+    std::vector<char> wanted(size_t(items.size()), 0);
+    for (const qsizetype i : from)
+        wanted[size_t(i)] = 1;
+    for (size_t p = 0; p < wanted.size(); ++p)
+        if (wanted[p] && !query.matches(rows_[p], items[qsizetype(p)]))
+            wanted[p] = 0;
+    QList<qsizetype> kept;
+    for (const qsizetype i : from)
+        if (wanted[size_t(i)])
+            kept.append(i);
+    kept.squeeze();
+    return kept;
+}
+
+const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, const QList<TagRecord>& tags,
+                                                     const ItemListView& view)
+{
+    static const QList<qsizetype> none;
+    const Key key = keyOf(view);
+    const std::optional<std::vector<HeldItemChange>> changes =
+        valid_ ? items.changesSince(revision_) : std::nullopt;
+    if (!changes) {
+        // A whole new list, or more changes than the journal keeps: its search rows are made
+        // now, with the list, so that no keystroke waits for them.
+        rows_.clear();
+        rowsMade_ = false;
+        ensureSearchRows(items);
+    }
+    if (!changes || key != key_) {
+        if (changes)
+            for (const HeldItemChange& change : *changes)
+                applyToRows(items, change);
+        key_ = key;
+        rebuildBase(items);
+        searchedFor_.clear();
+        result_.clear();
+    } else {
+        for (const HeldItemChange& change : *changes)
+            applyChange(items, change);
+    }
+    valid_ = true;
+    revision_ = items.revision();
+
+    if (view.searchText != searchedFor_) {
+        if (view.searchText.isEmpty()) {
+            result_.clear();
+        } else {
+            ensureSearchRows(items);
+            const bool narrows = !searchedFor_.isEmpty() && searchNarrows(searchedFor_, view.searchText);
+            query_ = ItemSearchQuery(view.searchText);
+            result_ = searched(items, narrows ? result_ : base_, query_);
+        }
+        searchedFor_ = view.searchText;
+    }
+    if (!tagIsShown(tags, view))
+        return none;
+    return searchedFor_.isEmpty() ? base_ : result_;
 }
 
 }  // namespace tamsora

@@ -184,6 +184,11 @@ int TextLabel::heightForWidth(int width) const
 void TextLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintOn(p);
+}
+
+void TextLabel::paintOn(QPainter& p) const
+{
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(resolvedColor());
     p.setFont(font());

@@ -4,6 +4,7 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
+#include "shell/design/BackRequest.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/ConfirmDialog.h"
@@ -172,6 +173,12 @@ ItemDetailPage::ItemDetailPage(qint64 itemId, std::function<void()> onClose, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new PageFrame(body, options));
+    // A back request aimed at the page (a system back action) closes the panel, never the
+    // vault screen.
+    handleBackRequests(this, [this] {
+        if (onClose_)
+            onClose_();
+    });
     rebuild();
     // The workspace places the page after making it; the item is looked up once it is in place.
     QTimer::singleShot(0, this, &ItemDetailPage::loadItemDetail);
@@ -188,17 +195,67 @@ ItemListState* ItemDetailPage::itemListState() const
 
 void ItemDetailPage::loadItemDetail()
 {
-    loading_ = true;
     const ItemListState* items = itemListState();
     const std::optional<ItemRecord> found = items ? items->getItemById(itemId_) : std::nullopt;
+    if (found && item_ && !loading_ && cardsLayout_) {
+        item_ = found;
+        fields_ = found->fields;
+        updateInPlace();
+        return;
+    }
+    loading_ = true;
     item_ = found;
     fields_ = found ? found->fields : QList<FieldRecord>{};
     loading_ = false;
     rebuild();
 }
 
+void ItemDetailPage::updateInPlace()
+{
+    // The header and the notes hold nothing of their own and are made again; the field rows
+    // take their new inputs, so that an unchanged value keeps its reveal state and is not
+    // opened again.
+    chips_.clear();
+    chipIcon_.reset();
+    badgeIcon_.reset();
+    remark_ = nullptr;
+    tagChips_.clear();
+    replaceCard(headerCard_, headerCard(*item_));
+    if (fieldCard_ && fieldViews_.size() == fields_.size()) {
+        for (qsizetype i = 0; i < fields_.size(); ++i)
+            fieldViews_[i]->setInputs(fields_[i]);
+    } else {
+        QWidget* fields = fieldCard_;
+        fieldViews_.clear();
+        fieldCard_ = nullptr;
+        QWidget* next = fields_.isEmpty() ? nullptr : fieldListCard();
+        if (fields && next)
+            replaceCard(fields, next);
+        else if (next)
+            cardsLayout_->insertWidget(1, next);
+        else if (fields)
+            replaceCard(fields, nullptr);
+    }
+    replaceCard(notesCard_, notesAndTagsCard(*item_));
+}
+
+void ItemDetailPage::replaceCard(QWidget*& card, QWidget* next)
+{
+    // Later, not now: a field row of the old card may be the one whose wait ends here.
+    if (next)
+        cardsLayout_->replaceWidget(card, next);
+    else
+        cardsLayout_->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+    card = next;
+}
+
 void ItemDetailPage::clearBodyRefs()
 {
+    cardsLayout_ = nullptr;
+    headerCard_ = nullptr;
+    notesCard_ = nullptr;
     notFound_ = nullptr;
     name_ = nullptr;
     chips_.clear();
@@ -241,10 +298,13 @@ QWidget* ItemDetailPage::itemDetailContent()
     // Room for the header card's shadow inside the scrolling area.
     list->setContentsMargins(6, 6, 6, 16);
     list->setSpacing(kCardSpacing);
-    list->addWidget(headerCard(*item_));
+    cardsLayout_ = list;
+    headerCard_ = headerCard(*item_);
+    list->addWidget(headerCard_);
     if (!fields_.isEmpty())
         list->addWidget(fieldListCard());
-    list->addWidget(notesAndTagsCard(*item_));
+    notesCard_ = notesAndTagsCard(*item_);
+    list->addWidget(notesCard_);
     list->addStretch(1);
     return scrollingColumn(column, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
+#include "shell/design/BackRequest.h"
 #include "shell/design/IconView.h"
 #include "shell/design/LayoutMetrics.h"
 #include "shell/design/MaxWidthLayout.h"
@@ -87,24 +88,8 @@ ItemFormPage::ItemFormPage(std::function<void()> onClose, QWidget* parent)
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
-    qApp->installEventFilter(this);
-}
-
-bool ItemFormPage::eventFilter(QObject* watched, QEvent* event)
-{
-    bool back = false;
-    if (event->type() == QEvent::MouseButtonPress)
-        back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
-    else if (event->type() == QEvent::KeyPress)
-        back = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back;
-    if (back && watched->isWidgetType() && isVisible()) {
-        auto* target = static_cast<QWidget*>(watched);
-        if (target == this || isAncestorOf(target)) {
-            runClose();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // A back request aimed at the page closes the panel; it never leaves the vault screen.
+    handleBackRequests(this, [this] { runClose(); });
 }
 
 ItemFormPage::~ItemFormPage()

@@ -130,10 +130,6 @@ public:
 protected:
     ItemFormPage(std::function<void()> onClose, QWidget* parent);
 
-    // A back request aimed at the page (the mouse's back button, the back key) closes the
-    // panel through the close action; it never leaves the vault screen.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
     virtual QCoro::Task<void> save() = 0;
 
     // The shared state of the vault, found through the enclosing workspace, else the shell.

@@ -132,6 +132,21 @@ ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
     });
 }
 
+void ItemAvatar::setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields)
+{
+    icon_ = icon;
+    name_ = name;
+    fields_ = std::move(fields);
+    resolve();
+    update();
+}
+
+QMetaObject::Connection ItemAvatar::onImageLoaded(QObject* receiver, std::function<void()> onLoaded)
+{
+    return connect(&RemoteImages::instance(), &RemoteImages::loaded, receiver,
+                   [onLoaded = std::move(onLoaded)](const QString&) { onLoaded(); });
+}
+
 void ItemAvatar::resolve()
 {
     logoUrl_ = brandLogoUrl(fields_, size_, paletteOf(this).isDark(), BrandLogoConfig::fromAppConfig());
@@ -172,8 +187,13 @@ QSize ItemAvatar::sizeHint() const
 
 void ItemAvatar::paintEvent(QPaintEvent*)
 {
-    const AppPalette& palette = paletteOf(this);
     QPainter painter(this);
+    paintOn(painter);
+}
+
+void ItemAvatar::paintOn(QPainter& painter) const
+{
+    const AppPalette& palette = paletteOf(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF circle(0, 0, size_, size_);
@@ -181,7 +201,7 @@ void ItemAvatar::paintEvent(QPaintEvent*)
     clip.addEllipse(circle);
     if (!image_.isNull()) {
         painter.fillPath(clip, palette.backgroundSunken);
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
         // Cover: scale to fill the circle, cut what overflows.
         const QSizeF scaled = QSizeF(image_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(circle.center().x() - scaled.width() / 2, circle.center().y() - scaled.height() / 2,

@@ -15,7 +15,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+class QPainter;
 
 namespace tamsora {
 
@@ -61,6 +64,13 @@ public:
     ItemAvatar(const QString& icon, const QString& name, double size,
                std::optional<QList<FieldRecord>> fields, QWidget* parent = nullptr);
 
+    // Shows another item; its image comes from the cache at once, or is fetched.
+    void setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields);
+
+    // Calls `onLoaded` on `receiver` whenever an avatar image arrived, so that a view that
+    // paints avatars of many items can paint again.
+    static QMetaObject::Connection onImageLoaded(QObject* receiver, std::function<void()> onLoaded);
+
     // What the avatar shows now.
     enum class Shown { monogram, logo, icon };
     Shown shown() const;
@@ -69,6 +79,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

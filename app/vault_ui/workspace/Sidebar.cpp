@@ -291,7 +291,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     }
 
     if (items_)
-        connect(items_, &ItemListState::changed, this, &SidebarContent::rebuildTags);
+        connect(items_, &ItemListState::changed, this, [this] { tagUpdate_.request(); });
     rebuildTags();
     restyleSelection();
     onThemeChange(this, [this] { update(); });
@@ -304,6 +304,25 @@ void SidebarContent::setSelection(int listFilter, std::optional<qint64> selected
     restyleSelection();
 }
 
+SidebarContent::ShownTags SidebarContent::shownTagsNow() const
+{
+    ShownTags shown;
+    shown.tags = items_ ? tagsWithItems(items_->tags()) : QList<TagRecord>();
+    shown.loading = shown.tags.isEmpty() && items_ && items_->isLoading();
+    return shown;
+}
+
+bool SidebarContent::ShownTags::operator==(const ShownTags& other) const
+{
+    if (loading != other.loading || tags.size() != other.tags.size())
+        return false;
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        if (tags[i].id != other.tags[i].id || tags[i].name != other.tags[i].name
+            || tags[i].itemCount != other.tags[i].itemCount)
+            return false;
+    return true;
+}
+
 void SidebarContent::rebuildTags()
 {
     while (QLayoutItem* item = tagList_->takeAt(0)) {
@@ -314,9 +333,10 @@ void SidebarContent::rebuildTags()
     tagRows_.clear();
     tagRowIds_.clear();
     loadingRow_ = nullptr;
-    const QList<TagRecord> shown = items_ ? tagsWithItems(items_->tags()) : QList<TagRecord>();
+    shownTags_ = shownTagsNow();
+    const QList<TagRecord>& shown = shownTags_.tags;
     countChip_->setLabel(QString::number(shown.size()));
-    if (shown.isEmpty() && items_ && items_->isLoading()) {
+    if (shownTags_.loading) {
         loadingRow_ = loadingRow(tagList_->parentWidget());
         tagList_->addWidget(loadingRow_);
     }
