@@ -765,11 +765,11 @@ TEST_F(WorkspaceTest, EscapeCtrlFAndF5ActAsBackSearchAndPull)
     EXPECT_FALSE(workspace->state().panelRoute);
 
     // F5 refreshes as a pull does: this vault has no service, so the list empties.
-    ASSERT_EQ(page()->shownItemIds().size(), 3);
+    ASSERT_EQ(rowIds().size(), 3);
     search->setFocus();
     QTest::keyClick(search, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->visibleCount() == 0; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
-    EXPECT_TRUE(page()->shownItemIds().isEmpty());
 }
 
 TEST_F(WorkspaceTest, KeysInADialogOverTheWorkspaceAreTheDialogs)
