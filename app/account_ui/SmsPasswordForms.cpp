@@ -54,12 +54,10 @@ SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& 
         agreement_->setAgreed(filled.agreed);
         column->addSpacing(16);
         column->addWidget(agreement_);
-        connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool agreed) {
-            bindInputSetting(agreed);
-            report();
-        });
+        connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool) { report(); });
     }
-    bindInputSetting(withAgreement && filled.agreed);
+    // The first field takes the focus when the page opens, so typing can start at once.
+    phone_->setAutofocus(true);
 
     for (QLineEdit* edit : {phone_->lineEdit(), code_->lineEdit(), password_->lineEdit(), confirmation_->lineEdit()})
         connect(edit, &QLineEdit::textChanged, this, [this] { report(); });
@@ -94,13 +92,6 @@ void SmsPasswordForm::setCountdown(const SmsCodeCountdown& countdown)
     send_->setCountdown(countdown);
     if (hadFocus && !send_->isEnabled())
         code_->lineEdit()->setFocus(Qt::OtherFocusReason);
-}
-
-void SmsPasswordForm::bindInputSetting(bool on)
-{
-    phone_->setAutofocus(on);
-    password_->setAutofocus(on);
-    confirmation_->setAutofocus(on);
 }
 
 RegisterForm::RegisterForm(const RegisterFormValues& values, Changed onChanged, Submit onSubmit,

@@ -4,6 +4,7 @@
 #include "api/ProcessNetwork.h"
 #include "platform/AppConfig.h"
 #include "platform/ErrorText.h"
+#include "platform/Log.h"
 #include "platform/SecretWipe.h"
 
 #include <QCoreApplication>
@@ -390,9 +391,16 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     default:
         break;
     }
-    if (networkError != QNetworkReply::NoError && networkError < 200)
-        co_return failed(HttpErrorKind::connectionError, u"无法连接服务器: "_s + errorString);
-    co_return failed(HttpErrorKind::unknown, u"网络请求失败: "_s + errorString);
+    // The transport's own text is English and names the socket's state: the log keeps it,
+    // the user reads a Chinese one.
+    // (The texts of the other errors can carry the request's address, so only their code is.)
+    if (networkError != QNetworkReply::NoError && networkError < 200) {
+        logWarning(u"网络请求失败 ("_s + QString::number(int(networkError)) + u"): "_s + errorString);
+        co_return failed(HttpErrorKind::connectionError, u"无法连接服务器: "_s + transportFailureText(networkError));
+    }
+    logWarning(u"网络请求失败 ("_s + QString::number(int(networkError)) + u")"_s);
+    co_return failed(HttpErrorKind::unknown,
+                     u"网络请求失败（错误码 "_s + QString::number(int(networkError)) + u"）"_s);
 }
 
 bool isRedirectStatus(int status)

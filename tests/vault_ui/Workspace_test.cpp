@@ -9,6 +9,7 @@
 #include "shell/design/AppTheme.h"
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/OverlayDialog.h"
 #include "shell/design/SidebarNavItem.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
@@ -31,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -426,7 +428,9 @@ TEST_F(WorkspaceTest, QuickTypingSetsTheSearchOnce)
 {
     open(1500);
     int searches = 0;
-    QObject::connect(items.get(), &ItemListState::changed, [&] { ++searches; });
+    // The count ends with the test body: the teardown's reset of the search emits again.
+    QObject counting;
+    QObject::connect(items.get(), &ItemListState::changed, &counting, [&] { ++searches; });
     page()->searchField()->setFocus();
     QTest::keyClicks(page()->searchField(), QStringLiteral("git"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return items->searchText() == QStringLiteral("git"); }));
@@ -711,3 +715,77 @@ TEST(WorkspaceStateRules, OperationsKeepOnlyTheOpenPanelsSubject)
 }
 
 }  // namespace
+
+// The desktop keys, wherever the focus is in the workspace (or nowhere): Escape closes the
+// open panel as the back request does, Ctrl+F puts the focus in the search field, F5 runs the
+// pull's refresh. Escape in a dialog over the workspace is the dialog's.
+TEST_F(WorkspaceTest, EscapeCtrlFAndF5ActAsBackSearchAndPull)
+{
+    open(1500);
+    auto* wide = qobject_cast<MainLayout*>(workspace->frame());
+    ASSERT_NE(wide, nullptr);
+    QLineEdit* search = page()->searchField();
+
+    // Ctrl+F from the list and from nowhere.
+    page()->listArea()->setFocus();
+    QTest::keyClick(workspace->window()->focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), search);
+    search->clearFocus();
+    ASSERT_EQ(workspace->window()->focusWidget(), nullptr);
+    QTest::keyClick(workspace.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), search);
+
+    // Escape closes a detail panel, with the focus inside it or nowhere.
+    for (const bool focusInside : {true, false}) {
+        SCOPED_TRACE(focusInside ? "focus in the panel" : "no focus");
+        workspace->openDetailPanel(3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+        QWidget* target = workspace.get();
+        if (focusInside) {
+            wide->panel()->setFocus();
+            target = wide->panel();
+        } else if (QWidget* focused = workspace->window()->focusWidget()) {
+            focused->clearFocus();
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(workspace->state().panelRoute);
+    }
+    // With no panel Escape does nothing.
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(workspace->state().panelRoute);
+
+    // Escape in the add form closes it through its own close (the back request's path).
+    workspace->openAddPanel(QStringLiteral("LOGIN"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+    auto* field = wide->panel()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(workspace->state().panelRoute);
+
+    // F5 refreshes as a pull does: this vault has no service, so the list empties.
+    ASSERT_EQ(rowIds().size(), 3);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->visibleCount() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
+}
+
+TEST_F(WorkspaceTest, KeysInADialogOverTheWorkspaceAreTheDialogs)
+{
+    open(1500);
+    workspace->openDetailPanel(3);
+    auto* wide = qobject_cast<MainLayout*>(workspace->frame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+    OverlayDialog dialog(workspace.get(), 400, true);
+    auto* inside = new QLineEdit;
+    dialog.contentLayout()->addWidget(inside);
+    dialog.open();
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), inside);
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(workspace->state().detailItemId, 3);
+}

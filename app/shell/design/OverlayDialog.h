@@ -62,6 +62,7 @@ private:
     void place();
 
     QPointer<QWidget> window_;
+    QPointer<QWidget> returnFocus_;
     QWidget* card_;
     QVBoxLayout* content_;
     int maxWidth_;

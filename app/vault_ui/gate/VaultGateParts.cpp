@@ -78,7 +78,7 @@ void ActionButton::setBusy(bool busy)
     if (busy == busy_)
         return;
     busy_ = busy;
-    setEnabled(!busy);
+    setEnabledKeepingFocus(this, !busy);
     setText(busy ? busyLabel_ : label_);
     if (busy)
         setIcon(QIcon());

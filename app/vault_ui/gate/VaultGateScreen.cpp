@@ -315,7 +315,7 @@ void VaultGateScreen::rebuild()
     }
     if (vaults.isEmpty() || createFormShown_) {
         createForm_->setBackVisible(!vaults.isEmpty());
-        pages_->setCurrentWidget(createPage_);
+        showPage(createPage_, createForm_->nameField());
         return;
     }
 
@@ -332,8 +332,33 @@ void VaultGateScreen::rebuild()
     avatarGap_->setVisible(selected_.has_value());
     if (selected_)
         avatar_->setIconKey(selected_->icon);
-    pages_->setCurrentWidget(unlockPage_);
+    showPage(unlockPage_, unlockPassword_);
     refreshBiometricButton();
+}
+
+void VaultGateScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A screen that opens with nothing focused lets the user type at once.
+    if (window()->focusWidget())
+        return;
+    if (pages_->currentWidget() == unlockPage_)
+        focusFieldAtFault(unlockPassword_);
+    else if (pages_->currentWidget() == createPage_)
+        focusFieldAtFault(createForm_->nameField());
+}
+
+void VaultGateScreen::showPage(QWidget* page, QWidget* firstField)
+{
+    if (pages_->currentWidget() == page)
+        return;
+    // Hiding the page that holds the focus would pass it on to the next control of the
+    // window (the sign-out icon); the page that opens gives it to its first field instead.
+    QWidget* focused = window()->focusWidget();
+    const bool focusWasHere = !focused || isAncestorOf(focused) || focused == this;
+    pages_->setCurrentWidget(page);
+    if (focusWasHere)
+        focusFieldAtFault(firstField);
 }
 
 QCoro::Task<void> VaultGateScreen::refreshBiometricButton()
@@ -392,9 +417,11 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
     const QString password = unlockPassword_->text().trimmed();
     if (password.isEmpty()) {
         showToast(this, QStringLiteral("请输入主密码"), ToastType::warn);
+        focusFieldAtFault(unlockPassword_);
         co_return;
     }
     setUnlocking(true);
+    bool wrongPassword = false;
     try {
         const QPointer<VaultListState> list = vaultList_;
         const VaultLoginResult result = co_await list->vaultLoginResult(vault, password);
@@ -416,6 +443,7 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
             openWorkspace();
         } else if (result == VaultLoginResult::wrongPassword) {
             showToast(this, QStringLiteral("主密码错误"), ToastType::error);
+            wrongPassword = true;
         } else {
             // The service could not be reached or refused: the password may well be right.
             showToast(this, vaultLoginFailureText(result), ToastType::error);
@@ -424,8 +452,11 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
         if (self)
             showToast(this, QStringLiteral("SRP登录失败: ") + errorText(e), ToastType::error);
     }
-    if (self)
-        setUnlocking(false);
+    if (!self)
+        co_return;
+    setUnlocking(false);
+    if (wrongPassword)
+        focusFieldAtFault(unlockPassword_);
 }
 
 QCoro::Task<void> VaultGateScreen::offerBiometricEnrolment(qint64 vaultId, QString password)
@@ -515,19 +546,25 @@ QCoro::Task<void> VaultGateScreen::submitCreateVault()
     const QString confirmation = createForm_->confirmationField()->text().trimmed();
     if (name.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
         showToast(this, QStringLiteral("请输入保险库名称和主密码"), ToastType::warn);
+        focusFieldAtFault(name.isEmpty()       ? static_cast<QWidget*>(createForm_->nameField())
+                          : password.isEmpty() ? createForm_->passwordField()
+                                               : createForm_->confirmationField());
         co_return;
     }
     if (password != confirmation) {
         showToast(this, QStringLiteral("两次输入的主密码不一致"), ToastType::error);
+        focusFieldAtFault(createForm_->confirmationField());
         co_return;
     }
     if (!isValidMasterPassword(password)) {
         showToast(this, QStringLiteral("主密码需8-24位，含大小写字母、数字和特殊符号"), ToastType::warn);
+        focusFieldAtFault(createForm_->passwordField());
         co_return;
     }
     for (const VaultRecord& vault : vaultList_->vaults())
         if (vault.name == name) {
             showToast(this, QStringLiteral("已存在同名保险库，请更换名称"), ToastType::error);
+            focusFieldAtFault(createForm_->nameField());
             co_return;
         }
     setCreating(true);
