@@ -417,7 +417,9 @@ TEST_F(WorkspaceTest, QuickTypingSetsTheSearchOnce)
 {
     open(1500);
     int searches = 0;
-    QObject::connect(items.get(), &ItemListState::changed, [&] { ++searches; });
+    // The counting ends with the test body: the fixture's list state outlives `searches`.
+    QObject counting;
+    QObject::connect(items.get(), &ItemListState::changed, &counting, [&] { ++searches; });
     page()->searchField()->setFocus();
     QTest::keyClicks(page()->searchField(), QStringLiteral("git"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return items->searchText() == QStringLiteral("git"); }));
