@@ -255,7 +255,7 @@ void LoginPage::setBusy(bool busy)
 
 void LoginPage::openRoute(const QString& route) { openRouteWith(routeOpener_, route); }
 
-QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData data)
+QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData response)
 {
     const QPointer<LoginPage> self(this);
     SessionStore store = currentSessionStore();
@@ -270,7 +270,7 @@ QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData data)
     // Made in a statement of its own: g++ 12 destroys lambdas that are built inside a
     // co_await expression twice.
     QCoro::Task<AccountStatus> finishing =
-        finishLogin(std::move(data), std::move(store), std::move(message), std::move(navigate));
+        finishLogin(std::move(response), std::move(store), std::move(message), std::move(navigate));
     co_return co_await std::move(finishing);
 }
 

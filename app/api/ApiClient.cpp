@@ -21,6 +21,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace tamsora {
 
@@ -344,7 +345,8 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     if (request.connectTimeout.count() > 0)
         connectTimer.start(request.connectTimeout);
     if (!deadline.isForever())
-        totalTimer.start(std::max<qint64>(deadline.remainingTime(), 0));
+        // QTimer counts in int milliseconds; the deadlines are minutes, far below its limit.
+        totalTimer.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
 
     co_await reply;
 

@@ -27,6 +27,7 @@
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "../account_ui/AccountUiFixture.h"
+#include "ProgramScreens.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -57,6 +58,7 @@ class MainRoadTest : public AccountUiTest {
 protected:
     void SetUp() override
     {
+        test::registerProgramScreens();
         AccountUiTest::SetUp();
         if (HasFatalFailure())
             return;

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  StartGate::Stage::vaultGate, kVaultRouteName},
                       StoredCase{"unparsable_session", QStringLiteral("not json"), StartGate::Stage::vaultGate,
                                  kVaultRouteName}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(StartGate, AFailedReadShowsTheSignInPageAndIsLogged)
 {

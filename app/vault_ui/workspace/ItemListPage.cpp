@@ -473,15 +473,15 @@ void ItemListPage::loadItemList()
                 self->isLoading_ = false;
                 self->rebuild();
                 // The cached vault shows at once; the service's answer follows silently.
-                [](QPointer<ItemListPage> self, QPointer<ItemListState> state) -> QCoro::Task<void> {
+                [](QPointer<ItemListPage> page, QPointer<ItemListState> listState) -> QCoro::Task<void> {
                     try {
-                        co_await state->refreshItems(true);
-                        if (self)
-                            self->applyListFilters();
+                        co_await listState->refreshItems(true);
+                        if (page)
+                            page->applyListFilters();
                     } catch (...) {
                         logError(QStringLiteral("后台网络更新失败: ") + errorText(std::current_exception()));
-                        if (self)
-                            showColoredSnackBar(self, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
+                        if (page)
+                            showColoredSnackBar(page, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
                     }
                 }(self, state);
                 co_return;
