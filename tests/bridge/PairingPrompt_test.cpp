@@ -128,10 +128,11 @@ TEST_F(PairingPromptTest, OriginShownAsPlainTextInBothThemes)
             EXPECT_TRUE(prompt->textLabel()->text().startsWith(QStringLiteral("来源：chrome-extension://<b>")));
             const QRect card(prompt->card()->mapTo(window.get(), QPoint()), prompt->card()->size());
             EXPECT_TRUE(window->rect().contains(card));
-            if (!folder.isEmpty())
+            if (!folder.isEmpty()) {
                 EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/pairing-%1-%2.png")
                                                              .arg(themeName(brightness))
                                                              .arg(size.width())));
+            }
             prompt->timeOut();
             ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
         }

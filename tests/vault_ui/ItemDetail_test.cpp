@@ -458,8 +458,8 @@ TEST_F(ItemDetailTest, AFavouriteAndAnArchiveKeepTheRevealedValueAndTheScrollPos
 TEST_F(ItemDetailTest, ABackRequestOverThePageClosesThePanel)
 {
     const qint64 id = createLogin(QStringLiteral("后退"));
-    for (const bool key : {false, true}) {
-        SCOPED_TRACE(key ? "back key" : "back button");
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "back key" : "back button");
         ItemDetailPage* page = openDetail(id, 1500);
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(workspace->state().panelRoute);
@@ -471,7 +471,7 @@ TEST_F(ItemDetailTest, ABackRequestOverThePageClosesThePanel)
 
         QPointer<ItemDetailPage> shown(page);
         QWidget* target = page->nameLabel();
-        if (key)
+        if (byKey)
             QTest::keyClick(target, Qt::Key_Back);
         else
             QTest::mouseClick(target, Qt::BackButton);

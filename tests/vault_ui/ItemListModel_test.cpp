@@ -275,8 +275,9 @@ TEST_F(ItemListModelTest, AGrabShowsTheRowsInPlaceAtThreeWidthsInBothThemes)
             settle();
             QTest::qWait(50);
             const QImage picture = workspace->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (!folder.isEmpty())
+            if (!folder.isEmpty()) {
                 EXPECT_TRUE(picture.save(folder + QStringLiteral("/itemlist-%1-%2-long.png").arg(width).arg(test::themeName(brightness))));
+            }
             ASSERT_EQ(picture.devicePixelRatio(), 1.0);
             for (const qint64 id : {qint64(149), qint64(148)}) {
                 SCOPED_TRACE(id);
