@@ -89,9 +89,11 @@ TEST(StartGate, ACheckThatTakesTooLongEndsOnTheSignInPage)
     EXPECT_EQ(waitForStage(gate), StartGate::Stage::signIn);
     EXPECT_TRUE(log.contains(QStringLiteral("读取登录状态失败: 超时")));
     QWidget* signIn = gate.content();
+    EXPECT_EQ(store->answeredReads(), 0) << "the check had its answer before the limit";
 
     // The answer that comes after all changes nothing.
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->answeredReads() == 1; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(gate.stage(), StartGate::Stage::signIn);
     EXPECT_EQ(gate.content(), signIn);
 }
