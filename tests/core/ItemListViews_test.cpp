@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace tamsora;
@@ -121,6 +124,24 @@ const ViewCase kViewCases[] = {
     {"search within archived", 2, {}, kAll, kUpdated, "apple", {3}},
     {"search within a tag", 3, 1, kAll, kCreated, "银行", {2, 1}},
 };
+
+// A case is named by its description in letters, digits and underscores, so that its name
+// (in the test list too) is the same in every run.
+std::string caseName(const ViewCase& c)
+{
+    std::string name;
+    for (const char* p = c.what; *p; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (std::isalnum(ch) && ch < 0x80)
+            name += static_cast<char>(ch);
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << caseName(c); }
 
 class ItemListViewTable : public ::testing::TestWithParam<ViewCase> {};
 
