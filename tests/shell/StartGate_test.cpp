@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace tamsora;
 using namespace std::chrono_literals;
 
@@ -33,6 +35,9 @@ struct StoredCase {
     StartGate::Stage expected;
     QString route;
 };
+
+// The case's name stands for it in the test list, the same in every run.
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 class StartGateStored : public ::testing::TestWithParam<StoredCase> {};
 
@@ -63,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"stored_session", QStringLiteral(R"({"token":"t","userInfo":null})"),
                                  StartGate::Stage::vaultGate, kVaultRouteName},
                       StoredCase{"unparsable_session", QStringLiteral("not json"), StartGate::Stage::vaultGate,
-                                 kVaultRouteName}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                 kVaultRouteName}));
 
 TEST(StartGate, AFailedReadShowsTheSignInPageAndIsLogged)
 {
