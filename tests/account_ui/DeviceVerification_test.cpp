@@ -13,6 +13,7 @@
 #include "AccountUiFixture.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 
 using namespace tamsora;
@@ -196,6 +197,14 @@ TEST_F(DeviceVerificationTest, TheSendButtonCountsDownAndIsFreeAgainAfterAFailed
     ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁")));
     EXPECT_TRUE(dialog->sendButton()->isEnabled());
 
+    // The button as each step of the countdown leaves it (heard after the dialog's own
+    // handler): a step lasts one short tick, too short to be caught by looking now and then.
+    auto* runner = dialog->findChild<SmsCountdownRunner*>();
+    ASSERT_NE(runner, nullptr);
+    QMap<int, std::pair<QString, bool>> steps;
+    QObject::connect(runner, &SmsCountdownRunner::changed, dialog, [&](const SmsCodeCountdown& c) {
+        steps.insert(c.secondsLeft, {dialog->sendButton()->text(), dialog->sendButton()->isEnabled()});
+    });
     QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->sendButton()->isEnabled());
     ASSERT_TRUE(waitUntilSent(dialog));
@@ -205,10 +214,10 @@ TEST_F(DeviceVerificationTest, TheSendButtonCountsDownAndIsFreeAgainAfterAFailed
     const int sent = codesSentTo(account.phone);
     dialog->sendVerificationCode();
     EXPECT_FALSE(dialog->isSending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 1; }, 10000));
-    EXPECT_EQ(dialog->sendButton()->text(), QStringLiteral("1 s"));
-    EXPECT_FALSE(dialog->sendButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 0; }, 30000));
+    ASSERT_TRUE(steps.contains(1)) << "the countdown skipped its last second";
+    EXPECT_EQ(steps.value(1).first, QStringLiteral("1 s"));
+    EXPECT_FALSE(steps.value(1).second);
     EXPECT_EQ(dialog->sendButton()->text(), QStringLiteral("发送"));
     EXPECT_TRUE(dialog->sendButton()->isEnabled());
     EXPECT_EQ(codesSentTo(account.phone), sent);
