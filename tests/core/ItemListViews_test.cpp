@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <ostream>
-#include <string>
 #include <vector>
 
 using namespace tamsora;
@@ -131,9 +128,9 @@ std::string caseName(const ViewCase& c)
 {
     std::string name;
     for (const char* p = c.what; *p; ++p) {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (std::isalnum(ch) && ch < 0x80)
-            name += static_cast<char>(ch);
+        const char ch = *p;
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+            name += ch;
         else if (!name.empty() && name.back() != '_')
             name += '_';
     }
