@@ -12,7 +12,7 @@
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 
 #include "StandinProcess.h"
 

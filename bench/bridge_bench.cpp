@@ -15,7 +15,7 @@
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "ContextNavigator.h"
 

@@ -21,7 +21,7 @@
 #include "core/vault/VaultRecord.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "../tests/api/TestHttpServer.h"
 
@@ -479,9 +479,11 @@ void BM_VisibleItemsPinyinQuery(benchmark::State& state)
     ItemListState items(nullptr, std::nullopt);
     for (const ItemRecord& item : benchItems())
         items.addItem(item);
-    items.setSearchText(kPinyinQuery);
     qsizetype shown = 0;
+    bool other = false;
     for (auto _ : state) {
+        // A query that does not narrow the last one: the whole list is searched each time.
+        items.setSearchText((other = !other) ? QStringLiteral("zh") : kPinyinQuery);
         const QList<ItemRecord> visible = items.visibleItems();
         shown = visible.size();
         benchmark::DoNotOptimize(visible);
@@ -500,8 +502,9 @@ void BM_VisibleItemsNamesOnly(benchmark::State& state)
         item.remark.clear();
         items.addItem(item);
     }
-    items.setSearchText(kPinyinQuery);
+    bool other = false;
     for (auto _ : state) {
+        items.setSearchText((other = !other) ? QStringLiteral("zh") : kPinyinQuery);
         const QList<ItemRecord> visible = items.visibleItems();
         benchmark::DoNotOptimize(visible);
     }

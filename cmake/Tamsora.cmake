@@ -1,8 +1,36 @@
 # Shared helpers for the project's targets.
 
+if(MSVC)
+  # Sources are UTF-8 (the Chinese texts), and the compiler follows the standard closely.
+  add_compile_options(/utf-8 /permissive- /Zc:__cplusplus)
+elseif(NOT WIN32 AND NOT TAMSORA_SANITIZE AND NOT TAMSORA_FUZZ)
+  # Hardening of optimised builds: checked string and memory calls, stack canaries, a
+  # read-only relocation table bound at start, and position-independent programs. The
+  # sanitizer builds leave them out: fortified calls slip past the sanitizers' checks.
+  set(tamsora_optimised "$<NOT:$<CONFIG:Debug>>")
+  add_compile_options(
+    "$<${tamsora_optimised}:-U_FORTIFY_SOURCE>"
+    "$<${tamsora_optimised}:-D_FORTIFY_SOURCE=2>"
+    "$<${tamsora_optimised}:-fstack-protector-strong>")
+  add_link_options("$<${tamsora_optimised}:LINKER:-z,relro,-z,now>")
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
+
 # Warnings for our own code only; generated and third-party headers are included as SYSTEM.
 function(tamsora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4)
+    if(TAMSORA_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE
+      -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Wundef)
+    if(TAMSORA_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
 endfunction()
 
 # One static library per folder of app/. Sources are the .cpp/.h files of the folder tree

@@ -3,7 +3,7 @@
 // them shows a back control: "/vault" becomes the only screen, any other account route takes
 // the place of the screen that opens it.
 
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 
 #include <QString>
 

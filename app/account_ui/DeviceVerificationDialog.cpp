@@ -2,6 +2,7 @@
 
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -142,7 +143,7 @@ QCoro::Task<std::optional<LoginResponseData>> DeviceVerificationDialog::ask(QWid
                                                                            QString phone)
 {
     QPointer<DeviceVerificationDialog> dialog = new DeviceVerificationDialog(std::move(accessToken), std::move(phone), context);
-    const int code = co_await openAndWait(dialog);
+    const int code = co_await openAndAwait(dialog);
     std::optional<LoginResponseData> result;
     if (dialog) {
         if (code == QDialog::Accepted)

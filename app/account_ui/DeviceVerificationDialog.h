@@ -4,8 +4,8 @@
 // 60-second countdown, and confirms the device with the code. It closes with the fresh
 // sign-in the service returns, or with nothing on "取消"; a tap beside it does nothing.
 
-#include "account_ui/AccountCalls.h"
 #include "account_ui/SmsCode.h"
+#include "core/service/AccountCalls.h"
 #include "shell/design/OverlayDialog.h"
 
 #include <optional>

@@ -4,6 +4,7 @@
 #include "account_ui/Agreements.h"
 #include "account_ui/NativeLoginView.h"
 #include "account_ui/SignInScreen.h"
+#include "platform/ErrorText.h"
 #include "shell/app/Routes.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/TextLabel.h"
@@ -172,29 +173,29 @@ void HuaweiLoginWidget::receiveMessage(const QString& text)
     handleNativeLoginMessage(call.value(QStringLiteral("method")).toString(), call.value(QStringLiteral("data")));
 }
 
-void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJsonValue& data)
+void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJsonValue& payload)
 {
     logHuaweiLogin(QStringLiteral("handling method=") + method + QStringLiteral(", data=") +
-                   describeNativeLoginData(method, data));
+                   describeNativeLoginData(method, payload));
     if (method == QLatin1String("quickLoginAnonymousPhone")) {
-        if (!data.isString()) {
+        if (!payload.isString()) {
             // Without data the screen keeps its one-tap texts.
             logHuaweiLogin(QStringLiteral("quickLoginAnonymousPhone without data"));
-        } else if (data.toString().isEmpty()) {
+        } else if (payload.toString().isEmpty()) {
             logHuaweiLogin(QStringLiteral("quickLoginAnonymousPhone is empty, redirecting to /login"));
             openRoute(kLoginRouteName);
         } else {
-            maskedPhone_ = data.toString();
+            maskedPhone_ = payload.toString();
             logHuaweiLogin(QStringLiteral("quickLoginAnonymousPhone success: ") + maskedPhone_);
         }
     } else if (method == QLatin1String("loginSuccess")) {
-        const QString raw = data.toString();
+        const QString raw = payload.toString();
         logHuaweiLogin(QStringLiteral("loginSuccess raw data length=") + QString::number(raw.size()));
         const QJsonDocument doc = QJsonDocument::fromJson(raw.toUtf8());
         const QJsonValue code = doc.isObject() ? doc.object().value(QStringLiteral("authCode")) : QJsonValue();
-        if (!data.isString() || !doc.isObject() || !code.isString()) {
+        if (!payload.isString() || !doc.isObject() || !code.isString()) {
             logHuaweiLogin(QStringLiteral("loginSuccess parse or _handleLoginSuccess exception: ") +
-                           (!data.isString() ? QStringLiteral("data is not a text")
+                           (!payload.isString() ? QStringLiteral("data is not a text")
                             : !doc.isObject() ? QStringLiteral("data is not a JSON object")
                                               : QStringLiteral("authCode is not a text")));
         } else {
@@ -204,8 +205,8 @@ void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJ
         loading_ = false;
         logHuaweiLogin(QStringLiteral("loginSuccess finally: loading=") + flag(loading_));
     } else if (method == QLatin1String("openPrivacy")) {
-        logHuaweiLogin(QStringLiteral("openPrivacy requested: ") + (data.isString() ? data.toString() : QString()));
-        openDocument(data.toString() == QLatin1String("huawei"));
+        logHuaweiLogin(QStringLiteral("openPrivacy requested: ") + (payload.isString() ? payload.toString() : QString()));
+        openDocument(payload.toString() == QLatin1String("huawei"));
     } else if (method == QLatin1String("loginStart")) {
         loading_ = true;
         logHuaweiLogin(QStringLiteral("loginStart: loading=") + flag(loading_));
@@ -217,7 +218,7 @@ void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJ
         showToast(this, QStringLiteral("请勾选同意用户协议和隐私政策"), ToastType::error);
     } else if (method == QLatin1String("AgreementStatusChanged")) {
         // A value from the view is not sent back to it.
-        agreed_ = data.toString() == QLatin1String("1");
+        agreed_ = payload.toString() == QLatin1String("1");
         logHuaweiLogin(QStringLiteral("AgreementStatusChanged from OHOS: agreement=") + flag(agreed_));
     } else {
         logHuaweiLogin(QStringLiteral("unhandled method=") + method);
@@ -235,7 +236,7 @@ void HuaweiLoginWidget::handleLoginSuccess(const std::optional<QString>& code)
         if (onResult_)
             onResult_(result);
     } catch (const std::exception& e) {
-        logHuaweiLogin(QStringLiteral("_handleLoginSuccess exception: ") + QString::fromUtf8(e.what()));
+        logHuaweiLogin(QStringLiteral("_handleLoginSuccess exception: ") + errorText(e));
         if (onResult_)
             onResult_({false, std::nullopt, huaweiLoginFailedText(), ThirdPartyLoginType::huawei});
     }

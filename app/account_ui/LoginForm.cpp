@@ -18,10 +18,11 @@ LoginForm::LoginForm(const LoginFormValues& values, Changed onChanged, Submit on
     agreement_->setAgreed(values.agreed);
     password_->setAutofillHint(QStringLiteral("password"));
     password_->setInputAction(PasswordField::InputAction::done);
-    // The account pages bind the fields' one further input setting (focus on show) to the
-    // agreed flag.
-    phone_->setAutofocus(values.agreed);
-    password_->setAutofocus(values.agreed);
+    // The first field still empty takes the focus when the page opens, so typing can start
+    // at once: the phone, or the password when the phone is known.
+    const bool phoneKnown = !values.phone.isEmpty();
+    phone_->setAutofocus(!phoneKnown);
+    password_->setAutofocus(phoneKnown);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -32,11 +33,7 @@ LoginForm::LoginForm(const LoginFormValues& values, Changed onChanged, Submit on
 
     connect(phone_->lineEdit(), &QLineEdit::textChanged, this, &LoginForm::report);
     connect(password_->lineEdit(), &QLineEdit::textChanged, this, &LoginForm::report);
-    connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool agreed) {
-        phone_->setAutofocus(agreed);
-        password_->setAutofocus(agreed);
-        report();
-    });
+    connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool) { report(); });
     connect(password_, &PasswordField::obscuredChanged, this, [this](bool obscured) {
         // Handed back in the same sense, so that every press flips the field.
         obscured_ = obscured;

@@ -5,6 +5,7 @@
 #include "account_ui/LoginBrand.h"
 #include "account_ui/LoginForm.h"
 #include "account_ui/OtherLoginMethods.h"
+#include "account_ui/PhoneField.h"
 #include "core/state/AppContext.h"
 #include "core/state/UserState.h"
 #include "platform/Log.h"
@@ -13,6 +14,7 @@
 #include "shell/design/LayoutMetrics.h"
 #include "shell/design/MaxWidthLayout.h"
 #include "shell/design/SurfaceCard.h"
+#include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
@@ -212,6 +214,9 @@ void LoginPage::applyWidth(int width)
     if (!placed_ || wide != wide_) {
         placed_ = true;
         wide_ = wide;
+        // Moving the card to the other layout drops the focus of the field inside it.
+        QWidget* focused = window()->focusWidget();
+        const QPointer<QWidget> keep = focused && card_->isAncestorOf(focused) ? focused : nullptr;
         if (wide) {
             static_cast<QVBoxLayout*>(narrowColumn_->layout())->removeWidget(card_);
             widePlace_->addWidget(card_);
@@ -223,6 +228,8 @@ void LoginPage::applyWidth(int width)
             stack_->setCurrentWidget(narrowRoot_);
         }
         card_->show();
+        if (keep)
+            keep->setFocus(Qt::OtherFocusReason);
     }
     const QMargins padding = contentPadding();
     (wide_ ? widePlace_ : narrowPlace_)->setContentsMargins(padding);
@@ -248,7 +255,7 @@ void LoginPage::setBusy(bool busy)
 
 void LoginPage::openRoute(const QString& route) { openRouteWith(routeOpener_, route); }
 
-QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData data)
+QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData response)
 {
     const QPointer<LoginPage> self(this);
     SessionStore store = currentSessionStore();
@@ -263,7 +270,7 @@ QCoro::Task<AccountStatus> LoginPage::completeSignIn(LoginResponseData data)
     // Made in a statement of its own: g++ 12 destroys lambdas that are built inside a
     // co_await expression twice.
     QCoro::Task<AccountStatus> finishing =
-        finishLogin(std::move(data), std::move(store), std::move(message), std::move(navigate));
+        finishLogin(std::move(response), std::move(store), std::move(message), std::move(navigate));
     co_return co_await std::move(finishing);
 }
 
@@ -275,10 +282,12 @@ QCoro::Task<void> LoginPage::submitLogin()
     const LoginFormValues values = values_;
     if (values.phone.isEmpty()) {
         showToast(this, QStringLiteral("请输入手机号"), ToastType::warn);
+        focusFieldAtFault(form_->phoneField());
         co_return;
     }
     if (values.password.isEmpty()) {
         showToast(this, QStringLiteral("请输入密码"), ToastType::warn);
+        focusFieldAtFault(form_->passwordField());
         co_return;
     }
     if (!values.agreed) {
@@ -319,9 +328,12 @@ QCoro::Task<void> LoginPage::submitLogin()
         if (!done)
             failure = done.failureText();
     }
-    if (!failure.isEmpty())
-        showToast(this, shownFailureText(failure), ToastType::error);
     setBusy(false);
+    if (!failure.isEmpty()) {
+        showToast(this, shownFailureText(failure), ToastType::error);
+        // Most failures are a wrong password; the user retypes it.
+        focusFieldAtFault(form_->passwordField());
+    }
 }
 
 }  // namespace tamsora

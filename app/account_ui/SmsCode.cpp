@@ -1,6 +1,6 @@
 #include "account_ui/SmsCode.h"
 
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 #include "shell/design/UiKit.h"
 
 #include <QHBoxLayout>

@@ -54,12 +54,10 @@ SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& 
         agreement_->setAgreed(filled.agreed);
         column->addSpacing(16);
         column->addWidget(agreement_);
-        connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool agreed) {
-            bindInputSetting(agreed);
-            report();
-        });
+        connect(agreement_, &AgreementRow::agreedChanged, this, [this](bool) { report(); });
     }
-    bindInputSetting(withAgreement && filled.agreed);
+    // The first field takes the focus when the page opens, so typing can start at once.
+    phone_->setAutofocus(true);
 
     for (QLineEdit* edit : {phone_->lineEdit(), code_->lineEdit(), password_->lineEdit(), confirmation_->lineEdit()})
         connect(edit, &QLineEdit::textChanged, this, [this] { report(); });
@@ -86,13 +84,14 @@ SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& 
     });
 }
 
-void SmsPasswordForm::setCountdown(const SmsCodeCountdown& countdown) { send_->setCountdown(countdown); }
-
-void SmsPasswordForm::bindInputSetting(bool on)
+void SmsPasswordForm::setCountdown(const SmsCodeCountdown& countdown)
 {
-    phone_->setAutofocus(on);
-    password_->setAutofocus(on);
-    confirmation_->setAutofocus(on);
+    // A pressed send button that turns disabled would hand the focus on to the password
+    // field; the code the user types next belongs in the code field.
+    const bool hadFocus = send_->hasFocus();
+    send_->setCountdown(countdown);
+    if (hadFocus && !send_->isEnabled())
+        code_->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 RegisterForm::RegisterForm(const RegisterFormValues& values, Changed onChanged, Submit onSubmit,

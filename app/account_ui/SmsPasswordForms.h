@@ -87,9 +87,6 @@ protected:
     virtual void report() = 0;
 
 private:
-    // The fields' one further input setting, bound to the agreed flag on the registration.
-    void bindInputSetting(bool on);
-
     Submit onSubmit_;
     SendCode onSendCode_;
     PhoneField* phone_;

@@ -2,11 +2,13 @@
 
 #include "account_ui/AccountPassword.h"
 #include "account_ui/OtherLoginMethods.h"
+#include "account_ui/PhoneField.h"
 #include "platform/Log.h"
 #include "shell/app/Routes.h"
 #include "shell/design/LayoutMetrics.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/SurfaceCard.h"
+#include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
@@ -104,11 +106,12 @@ void SmsPasswordPage::setBusy(bool busy)
 
 void SmsPasswordPage::openRoute(const QString& route) { openRouteWith(routeOpener_, route); }
 
-bool SmsPasswordPage::passes(std::initializer_list<std::pair<bool, QString>> checks)
+bool SmsPasswordPage::passes(std::initializer_list<Check> checks)
 {
-    for (const auto& [failed, message] : checks) {
-        if (failed) {
-            showToast(this, message, ToastType::warn);
+    for (const Check& check : checks) {
+        if (check.failed) {
+            showToast(this, check.message, ToastType::warn);
+            focusFieldAtFault(check.field);
             return false;
         }
     }
@@ -121,6 +124,7 @@ QCoro::Task<void> SmsPasswordPage::sendCode(QString phone)
         co_return;
     if (phone.isEmpty()) {
         showToast(this, QStringLiteral("请输入手机号"), ToastType::warn);
+        focusFieldAtFault(form_ ? form_->phoneField() : nullptr);
         co_return;
     }
     const QPointer<SmsPasswordPage> self(this);
@@ -171,13 +175,13 @@ QCoro::Task<void> RegisterPage::submitRegister()
     // The same text is checked, compared and sent: the trimmed one, as the sign-in sends it.
     const QString password = accountPasswordText(v.password);
     const QString confirmation = accountPasswordText(v.confirmation);
-    if (!passes({{v.phone.isEmpty(), QStringLiteral("请输入手机号")},
-                 {v.code.isEmpty(), QStringLiteral("请输入验证码")},
-                 {v.password.isEmpty(), QStringLiteral("请输入密码")},
-                 {v.confirmation.isEmpty(), QStringLiteral("请确认密码")},
+    if (!passes({{v.phone.isEmpty(), QStringLiteral("请输入手机号"), form_->phoneField()},
+                 {v.code.isEmpty(), QStringLiteral("请输入验证码"), form_->codeField()},
+                 {v.password.isEmpty(), QStringLiteral("请输入密码"), form_->passwordField()},
+                 {v.confirmation.isEmpty(), QStringLiteral("请确认密码"), form_->confirmationField()},
                  {!v.agreed, QStringLiteral("请阅读并同意用户协议和隐私政策")},
-                 {!isAccountPasswordValid(password), accountPasswordRuleText()},
-                 {password != confirmation, QStringLiteral("两次密码输入不一致")}}))
+                 {!isAccountPasswordValid(password), accountPasswordRuleText(), form_->passwordField()},
+                 {password != confirmation, QStringLiteral("两次密码输入不一致"), form_->confirmationField()}}))
         co_return;
 
     const QPointer<RegisterPage> self(this);
@@ -252,12 +256,12 @@ QCoro::Task<void> ResetPasswordPage::submitResetPassword()
     const ResetPasswordFormValues v = values_;
     const QString password = accountPasswordText(v.newPassword);
     const QString confirmation = accountPasswordText(v.confirmation);
-    if (!passes({{v.phone.isEmpty(), QStringLiteral("请输入手机号")},
-                 {v.code.isEmpty(), QStringLiteral("请输入验证码")},
-                 {v.newPassword.isEmpty(), QStringLiteral("请输入新密码")},
-                 {v.confirmation.isEmpty(), QStringLiteral("请确认新密码")},
-                 {!isAccountPasswordValid(password), accountPasswordRuleText()},
-                 {password != confirmation, QStringLiteral("两次密码输入不一致")}}))
+    if (!passes({{v.phone.isEmpty(), QStringLiteral("请输入手机号"), form_->phoneField()},
+                 {v.code.isEmpty(), QStringLiteral("请输入验证码"), form_->codeField()},
+                 {v.newPassword.isEmpty(), QStringLiteral("请输入新密码"), form_->passwordField()},
+                 {v.confirmation.isEmpty(), QStringLiteral("请确认新密码"), form_->confirmationField()},
+                 {!isAccountPasswordValid(password), accountPasswordRuleText(), form_->passwordField()},
+                 {password != confirmation, QStringLiteral("两次密码输入不一致"), form_->confirmationField()}}))
         co_return;
 
     const QPointer<ResetPasswordPage> self(this);

@@ -60,8 +60,15 @@ protected:
 
     // The send-code action of both pages, with the phone as typed.
     QCoro::Task<void> sendCode(QString phone);
-    // Shows the warning of the first check that fails, in order; true when all pass.
-    bool passes(std::initializer_list<std::pair<bool, QString>> checks);
+    // One check before a submit: its warning, and the field at fault (or none).
+    struct Check {
+        bool failed;
+        QString message;
+        QWidget* field = nullptr;
+    };
+    // Shows the warning of the first check that fails, in order, and puts the focus in its
+    // field; true when all pass.
+    bool passes(std::initializer_list<Check> checks);
     void setBusy(bool busy);
     void openRoute(const QString& route);
 

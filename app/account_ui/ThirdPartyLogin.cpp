@@ -1,10 +1,11 @@
 #include "account_ui/ThirdPartyLogin.h"
 
-#include "account_ui/AccountCalls.h"
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/identity/DeviceIdentity.h"
+#include "core/service/AccountCalls.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 
 #include <exception>
@@ -43,7 +44,7 @@ QCoro::Task<ThirdPartyLoginResult> huaweiLogin(QString authorizationCode)
             b.setAuthorizationCode(sealedCode).setDeviceId(sealedId).setDeviceName(sealedName);
         });
     } catch (const std::exception& e) {
-        co_return failedHuaweiLogin(callFailed + QString::fromUtf8(e.what()));
+        co_return failedHuaweiLogin(callFailed + errorText(e));
     }
 
     auto reply = co_await api.postUserHuaweiLogin(*body);

@@ -3,6 +3,7 @@
 #include "account_ui/HuaweiLogin.h"
 #include "account_ui/LoginPage.h"
 #include "account_ui/SignInScreen.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/app/Routes.h"
@@ -38,7 +39,7 @@ void logWeChatSdkInit()
     try {
         logDebug(QStringLiteral("微信SDK初始化完成"));
     } catch (const std::exception& e) {
-        logDebug(QStringLiteral("微信SDK初始化失败: ") + QString::fromUtf8(e.what()));
+        logDebug(QStringLiteral("微信SDK初始化失败: ") + errorText(e));
     }
 }
 
@@ -82,7 +83,7 @@ void WeChatLoginPage::startWeChatAuthorization()
         showToast(this, QStringLiteral("启动微信授权"), ToastType::error);
     } catch (const std::exception& e) {
         setBusy(false);
-        showToast(this, QStringLiteral("启动微信授权失败: ") + QString::fromUtf8(e.what()), ToastType::error);
+        showToast(this, QStringLiteral("启动微信授权失败: ") + errorText(e), ToastType::error);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "api/BoundedJson.h"
 #include "api/ProcessNetwork.h"
 #include "platform/AppConfig.h"
+#include "platform/ErrorText.h"
+#include "platform/Log.h"
 #include "platform/SecretWipe.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace tamsora {
 
@@ -85,8 +88,6 @@ QByteArray headerBytes(const QString& text)
 
 bool isAcceptedStatus(int status) { return status >= 200 && status <= 299; }
 
-// Reply bodies from this size on are parsed off the event loop.
-constexpr qsizetype kWorkerParseBytes = qsizetype(1) << 20;
 constexpr qint64 kReplyReadBufferBytes = qint64(1) << 20;
 
 bool isBlank(const QByteArray& bytes)
@@ -344,7 +345,8 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     if (request.connectTimeout.count() > 0)
         connectTimer.start(request.connectTimeout);
     if (!deadline.isForever())
-        totalTimer.start(std::max<qint64>(deadline.remainingTime(), 0));
+        // QTimer counts in int milliseconds; the deadlines are minutes, far below its limit.
+        totalTimer.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
 
     co_await reply;
 
@@ -391,9 +393,16 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
     default:
         break;
     }
-    if (networkError != QNetworkReply::NoError && networkError < 200)
-        co_return failed(HttpErrorKind::connectionError, u"无法连接服务器: "_s + errorString);
-    co_return failed(HttpErrorKind::unknown, u"网络请求失败: "_s + errorString);
+    // The transport's own text is English and names the socket's state: the log keeps it,
+    // the user reads a Chinese one.
+    // (The texts of the other errors can carry the request's address, so only their code is.)
+    if (networkError != QNetworkReply::NoError && networkError < 200) {
+        logWarning(u"网络请求失败 ("_s + QString::number(int(networkError)) + u"): "_s + errorString);
+        co_return failed(HttpErrorKind::connectionError, u"无法连接服务器: "_s + transportFailureText(networkError));
+    }
+    logWarning(u"网络请求失败 ("_s + QString::number(int(networkError)) + u")"_s);
+    co_return failed(HttpErrorKind::unknown,
+                     u"网络请求失败（错误码 "_s + QString::number(int(networkError)) + u"）"_s);
 }
 
 bool isRedirectStatus(int status)
@@ -463,7 +472,7 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         try {
             ex.payload = QByteArray::fromStdString(json->dump());
         } catch (const std::exception& e) {
-            const QString what = QString::fromUtf8(e.what());
+            const QString what = errorText(e);
             co_return fail(HttpErrorKind::unknown, u"请求数据编码失败: "_s + what, what);
         }
     } else if (const auto* form = std::get_if<FormFields>(&request.body)) {
@@ -514,14 +523,17 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
         std::optional<JsonReadFailure> unreadable;
         if (!isBlank(reply.body)) {
             BoundedJson parsed;
-            if (reply.body.size() < kWorkerParseBytes) {
+            if (reply.body.size() < kWorkerReadBytes) {
                 parsed = parseBoundedJson(reply.body);
             } else {
                 // A large vault's item list takes long enough to parse to freeze the window.
                 // (Named before the co_await: see the coroutine traps in api/ApiCallTask.h.)
-                QFuture<BoundedJson> parsing =
-                    QtConcurrent::run([body = reply.body] { return parseBoundedJson(body); });
-                parsed = co_await parsing;
+                // Handed over by pointer: the future gives copies, and a copy of a large
+                // reply costs on the event loop what the worker saved.
+                QFuture<std::shared_ptr<BoundedJson>> parsing = QtConcurrent::run(
+                    [body = reply.body] { return std::make_shared<BoundedJson>(parseBoundedJson(body)); });
+                const std::shared_ptr<BoundedJson> done = co_await parsing;
+                parsed = std::move(*done);
             }
             if (parsed.value) {
                 cutServiceMessages(*parsed.value);
@@ -651,14 +663,19 @@ HttpRequest ApiClient::prepare(const EndpointCall& call) const
 
 HttpClientError ApiClient::encodeError(HttpRequest request, const std::exception& e, SourceLocation where)
 {
-    const QString what = QString::fromUtf8(e.what());
+    const QString what = errorText(e);
     return HttpClientError::make(HttpErrorKind::unknown, std::move(request), u"请求数据编码失败: "_s + what, what,
                                  where);
 }
 
+void ApiClient::releaseOffLoop(std::shared_ptr<const HttpReply> reply)
+{
+    (void)QtConcurrent::run([done = std::move(reply)]() mutable { done.reset(); });
+}
+
 HttpClientError ApiClient::decodeError(const HttpReply& reply, const std::exception& e, SourceLocation where)
 {
-    const QString what = QString::fromUtf8(e.what());
+    const QString what = errorText(e);
     auto error = HttpClientError::make(HttpErrorKind::unknown, reply.request, u"响应数据解析失败: "_s + what, what,
                                        where);
     error.response = reply;

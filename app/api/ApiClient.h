@@ -14,13 +14,17 @@
 #include "api/Interceptor.h"
 
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include "api/SourceLocation.h"
 
 namespace tamsora {
@@ -36,6 +40,8 @@ inline constexpr qint64 kDefaultMaxReplyBytes = qint64(4) << 20;
 inline constexpr qint64 kLargeReplyBytes = qint64(512) << 20;
 inline constexpr std::chrono::milliseconds kDefaultTotalTimeout{60'000};
 inline constexpr std::chrono::milliseconds kItemListTotalTimeout{600'000};
+// Reply bodies from this size on are parsed, read into records and let go off the event loop.
+inline constexpr qsizetype kWorkerReadBytes = qsizetype(1) << 20;
 
 // The base options of every HTTP client of the system.
 struct ApiBaseOptions {
@@ -217,7 +223,10 @@ private:
         ApiResult<HttpReply> sent = co_await sending;
         if (!sent)
             co_return std::move(sent).error();
-        const HttpReply& reply = *sent;
+        // Shared with the worker that reads a large reply, so that it stays whole for as long
+        // as that worker runs.
+        const auto held = std::make_shared<const HttpReply>(std::move(*sent));
+        const HttpReply& reply = *held;
         HttpResponse<Reply> response;
         response.request = reply.request;
         response.statusCode = reply.statusCode;
@@ -225,15 +234,55 @@ private:
         response.headers = reply.headers;
         response.redirects = reply.redirects;
         response.extra = reply.request.extra;
-        if (reply.json) {
+        if (!reply.json)
+            co_return response;
+        if (reply.body.size() < kWorkerReadBytes) {
             try {
                 response.data.emplace(ApiJsonSerializers::instance().deserialize<Reply>(*reply.json));
             } catch (const std::exception& e) {
                 co_return decodeError(reply, e, SourceLocation::current());
             }
+            co_return response;
         }
+        // A large vault's records take long enough to read to freeze the window. (Named
+        // before the co_await: see the coroutine traps in ApiCallTask.h.)
+        QFuture<ReadRecord<Reply>> reading = QtConcurrent::run([held] { return readRecord<Reply>(*held->json); });
+        ReadRecord<Reply> read = co_await reading;
+        if (read.error) {
+            try {
+                std::rethrow_exception(read.error);
+            } catch (const std::exception& e) {
+                co_return decodeError(reply, e, SourceLocation::current());
+            } catch (...) {
+                co_return decodeError(reply, std::runtime_error("unknown error"), SourceLocation::current());
+            }
+        }
+        response.data.emplace(std::move(*read.record));
+        // The parsed tree and the body go on a worker too.
+        releaseOffLoop(held);
         co_return response;
     }
+
+    template <class Reply>
+    struct ReadRecord {
+        std::optional<Reply> record;
+        std::exception_ptr error;
+    };
+
+    template <class Reply>
+    static ReadRecord<Reply> readRecord(const nlohmann::ordered_json& json)
+    {
+        ReadRecord<Reply> out;
+        try {
+            out.record.emplace(ApiJsonSerializers::instance().deserialize<Reply>(json));
+        } catch (...) {
+            out.error = std::current_exception();
+        }
+        return out;
+    }
+
+    // Drops this reference to `reply` on a worker.
+    static void releaseOffLoop(std::shared_ptr<const HttpReply> reply);
 
     std::shared_ptr<Impl> impl_;
 };

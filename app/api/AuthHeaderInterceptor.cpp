@@ -2,6 +2,7 @@
 
 #include "api/LoggingInterceptor.h"
 #include "api/SessionHooks.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 
 #include <QObject>
@@ -45,13 +46,13 @@ QCoro::Task<void> signOutAndShowLogin(std::shared_ptr<SessionHooks> hooks)
             try {
                 failure = hooks->navigateAndClear(u"/login"_s);
             } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
+                failure = errorText(e);
             }
             if (failure)
                 logError(u"❌ 全局navigatorKey跳转失败: "_s + *failure);
         }
     } catch (const std::exception& e) {
-        logError(u"❌ 401 错误处理失败: "_s + QString::fromUtf8(e.what()));
+        logError(u"❌ 401 错误处理失败: "_s + errorText(e));
     } catch (...) {
         logError(u"❌ 401 错误处理失败: 未知错误"_s);
     }

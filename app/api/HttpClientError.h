@@ -4,6 +4,7 @@
 #include "api/HttpRequest.h"
 #include "api/HttpResponse.h"
 
+#include <QNetworkReply>
 #include <QString>
 
 #include <optional>
@@ -21,6 +22,10 @@ enum class HttpErrorKind {
 };
 
 QString httpErrorKindName(HttpErrorKind kind);
+
+// What a transport failure (no connection, no reply) means to a user, in Chinese: refused,
+// host not found, TLS handshake, network down, proxy, or a general connection failure.
+QString transportFailureText(QNetworkReply::NetworkError error);
 
 struct HttpClientError {
     HttpErrorKind kind = HttpErrorKind::unknown;

@@ -2,6 +2,7 @@
 
 #include "api/SessionHooks.h"
 #include "api/records/RecordJson.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 
 #include <qcoro/qcorotimer.h>
@@ -116,13 +117,13 @@ QCoro::Task<HookResult> LoggingInterceptor::onError(HttpClientError& error)
             try {
                 failure = hooks->navigateAndClear(u"/vault"_s);
             } catch (const std::exception& e) {
-                failure = QString::fromUtf8(e.what());
+                failure = errorText(e);
             }
             if (failure)
                 logError(u"❌ 全局navigatorKey跳转失败: "_s + *failure);
         }
     } catch (const std::exception& e) {
-        logError(u"❌ 403 错误处理失败: "_s + QString::fromUtf8(e.what()));
+        logError(u"❌ 403 错误处理失败: "_s + errorText(e));
     } catch (...) {
         logError(u"❌ 403 错误处理失败: 未知错误"_s);
     }

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "shell/app/Tray.h"
 #include "shell/design/AppTypography.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
 
@@ -101,7 +102,7 @@ QCoro::Task<ConsentAnswer> PromptConsentAsker::ask(QString origin)
     // The window may be hidden in the tray: the question must be seen to be answered.
     showAndFocusWindow();
     QPointer<PairingPrompt> prompt = new PairingPrompt(origin, window, timeoutMs_);
-    const int result = co_await openAndWait(prompt.data());
+    const int result = co_await openAndAwait(prompt.data());
     if (prompt)
         prompt->deleteLater();
     co_return PairingPrompt::answerOf(result);

@@ -9,10 +9,12 @@ QString errorText(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return errorText(e);
     } catch (...) {
         return QStringLiteral("未知错误");
     }
 }
+
+QString errorText(const std::exception& error) { return QString::fromUtf8(error.what()); }
 
 }  // namespace tamsora

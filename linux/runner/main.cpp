@@ -1,22 +1,15 @@
 // The Linux host program `tamsora`: creates the QApplication and the hidden main window,
 // registers the platform services, runs the application library's entry and the event loop.
+#include "app.h"
 #include "platform/DeviceAuthenticator.h"
 #include "platform/DeviceInfo.h"
 #include "platform/KeychainSecureStore.h"
 #include "platform/KeychainStore.h"
-#include "platform/PlatformServices.h"
-#include "platform/PreferencesStore.h"
 #include "shell/app/HostProgram.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/Tray.h"
-#include "shell/platform/QtFileDialogs.h"
-#include "shell/platform/QtScreenInfo.h"
-#include "shell/platform/QtTrayService.h"
-#include "shell/platform/QtUrlOpener.h"
-#include "shell/platform/QtWindowManager.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -72,26 +65,17 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     prepareApplication(app);
+    registerScreens();
     loadConfiguration(QApplication::arguments());
 
     auto* window = new MainWindow;
-    QPointer<MainWindow> windowRef(window);
-
-    // The seven platform services, in this order, then the stores the core uses besides.
-    PlatformServices::registerFileDialogs(std::make_shared<QtFileDialogs>([windowRef] { return windowRef.data(); }));
-    PlatformServices::registerSecureStore(std::make_shared<KeychainSecureStore>());
-    PlatformServices::registerLocalUserVerification(std::make_shared<UnavailableDeviceAuthenticator>());
-    PlatformServices::registerScreenInfo(std::make_shared<QtScreenInfo>());
-    PlatformServices::registerTray(std::make_shared<QtTrayService>());
-    PlatformServices::registerUrlOpener(std::make_shared<QtUrlOpener>());
-    PlatformServices::registerWindowManager(std::make_shared<QtWindowManager>(window));
-    PlatformServices::registerPreferences(std::make_shared<SettingsPreferencesStore>());
-    PlatformServices::registerDeviceInfo(createSystemDeviceInfo());
-    PlatformServices::registerKeychainStore(createSystemKeychainStore());
+    registerPlatformServices(window, {.secureStore = std::make_shared<KeychainSecureStore>(),
+                                      .localUserVerification = std::make_shared<UnavailableDeviceAuthenticator>(),
+                                      .deviceInfo = createSystemDeviceInfo(),
+                                      .keychainStore = createSystemKeychainStore()});
 
     exitOnTerminationSignals(app);
     const int code = runApplication(app, window);
-    // The services go while the application still exists (the tray icon leaves the tray).
-    PlatformServices::replaceAll({});
+    releasePlatformServices();
     return code;
 }

@@ -6,18 +6,18 @@
 // toast shown, a fake browser opener, and a check that no log line carries a secret the
 // test used.
 
-#include "account_ui/AccountCalls.h"
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/identity/DeviceIdentity.h"
+#include "core/service/AccountCalls.h"
 #include "core/state/AppContext.h"
 #include "core/state/CoreSessionHooks.h"
 #include "core/state/UserState.h"
+#include "fakes/FakePlatform.h"
 #include "platform/AppConfig.h"
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
-#include "platform/fakes/FakePlatform.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/Toast.h"
 

@@ -9,6 +9,7 @@
 #include "account_ui/LoginPage.h"
 #include "account_ui/OpenInBrowserDialog.h"
 #include "account_ui/PhoneField.h"
+#include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
 #include "shell/design/SurfaceCard.h"
@@ -82,12 +83,13 @@ TEST_F(LoginPageTest, MissingInputIsRefusedBeforeAnythingIsSent)
         QString password;
         bool agreed;
         QString warning;
+        int atFault;  // the field that takes the focus: phone 0, password 1, none (the button) -1
     };
     const Case cases[] = {
-        {"", "", false, "请输入手机号"},
-        {"", "Secret123", true, "请输入手机号"},
-        {"13800000000", "", true, "请输入密码"},
-        {"13800000000", "Secret123", false, "请阅读并同意用户协议和隐私政策"},
+        {"", "", false, "请输入手机号", 0},
+        {"", "Secret123", true, "请输入手机号", 0},
+        {"13800000000", "", true, "请输入密码", 1},
+        {"13800000000", "Secret123", false, "请阅读并同意用户协议和隐私政策", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.warning.toStdString());
@@ -98,9 +100,40 @@ TEST_F(LoginPageTest, MissingInputIsRefusedBeforeAnythingIsSent)
         ASSERT_TRUE(toasts->waitFor(c.warning));
         EXPECT_EQ(toasts->find(c.warning)->type, ToastType::warn);
         EXPECT_EQ(toasts->shown.size(), 1);
+        QWidget* fields[] = {page->form()->phoneField()->lineEdit(), page->form()->passwordField()->lineEdit()};
+        EXPECT_EQ(page->window()->focusWidget(), c.atFault >= 0 ? fields[c.atFault] : page->loginButton());
     }
     EXPECT_TRUE(navigator->routes.isEmpty());
     EXPECT_TRUE(storedToken().isEmpty());
+}
+
+// The field that holds the focus when the page opens: the phone, or the password when the
+// phone is known; the agreement changes nothing. The page keeps it across its two layouts.
+TEST_F(LoginPageTest, TheFirstEmptyFieldHoldsTheFocusWhenThePageOpens)
+{
+    EXPECT_EQ(page->window()->focusWidget(), page->form()->phoneField()->lineEdit());
+    page->resize(1000, 900);
+    QTest::qWait(1);
+    ASSERT_TRUE(page->isWideLayout());
+    EXPECT_EQ(page->window()->focusWidget(), page->form()->phoneField()->lineEdit());
+
+    const struct {
+        LoginFormValues values;
+        bool passwordFocused;
+    } cases[] = {
+        {{QString(), QString(), false}, false},
+        {{QString(), QString(), true}, false},
+        {{QStringLiteral("13800000000"), QString(), false}, true},
+        {{QStringLiteral("13800000000"), QString(), true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.values.phone.toStdString() + (c.values.agreed ? " agreed" : ""));
+        LoginForm form(c.values, {}, {});
+        form.show();
+        QTest::qWait(1);
+        EXPECT_EQ(form.window()->focusWidget(),
+                  c.passwordFocused ? form.passwordField()->lineEdit() : form.phoneField()->lineEdit());
+    }
 }
 
 TEST_F(LoginPageTest, SignInOnTheAccountsDeviceStoresTheSessionAndOpensTheVaultGate)
@@ -122,7 +155,7 @@ TEST_F(LoginPageTest, SignInOnTheAccountsDeviceStoresTheSessionAndOpensTheVaultG
     EXPECT_EQ(userState->accessToken(), token);
     // The stored session carries the account's info, fetched with the new token.
     ASSERT_TRUE(userState->userInfo().has_value());
-    EXPECT_EQ(userState->userInfo()->phone(), account.phone);
+    EXPECT_EQ(openServerEnvelope(userState->userInfo()->phone()), account.phone);
     EXPECT_TRUE(page->loginButton()->isEnabled());
     EXPECT_EQ(page->window()->findChild<DeviceVerificationDialog*>(), nullptr);
 }
@@ -150,6 +183,8 @@ TEST_F(LoginPageTest, RefusedSignInsShowTheirReasonAndKeepTheForm)
         EXPECT_EQ(page->values().phone, account.phone);
         EXPECT_EQ(page->values().password, c.password);
         EXPECT_TRUE(page->values().agreed);
+        // The password is retyped at once; Space never opens the registration.
+        EXPECT_EQ(page->window()->focusWidget(), page->form()->passwordField()->lineEdit());
     }
     EXPECT_TRUE(navigator->routes.isEmpty());
     EXPECT_TRUE(storedToken().isEmpty());
@@ -196,10 +231,16 @@ TEST_F(LoginPageTest, UnreachableServiceIsReportedAsASignInFailure)
     ApiClient::resetSharedClients();
 
     fill(QStringLiteral("13800000000"), QStringLiteral("Secret123"), true);
-    submit();
+    // Pressed from the keyboard: the busy button keeps the focus from the links after it.
+    page->loginButton()->setFocus();
+    QTest::keyClick(page->loginButton(), Qt::Key_Space);
+    ASSERT_TRUE(page->isBusy());
+    EXPECT_NE(page->window()->focusWidget(), page->registerLink());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }, 20000));
     ASSERT_EQ(toasts->shown.size(), 1);
-    EXPECT_TRUE(toasts->shown[0].message.startsWith(QStringLiteral("登录失败: 无法连接服务器")))
-        << toasts->shown[0].message.toStdString();
+    // The user reads why in Chinese; the transport's English stays in the log.
+    EXPECT_EQ(toasts->shown[0].message, QStringLiteral("登录失败: 无法连接服务器: 服务器拒绝连接"));
+    EXPECT_EQ(page->window()->focusWidget(), page->form()->passwordField()->lineEdit());
     EXPECT_EQ(toasts->shown[0].type, ToastType::error);
     EXPECT_TRUE(navigator->routes.isEmpty());
 }

@@ -124,6 +124,14 @@ TEST_F(SettingsAccountTest, TheAccountNameIsThePhoneOpenedElseASignedInPlacehold
     // A plain http avatar is never fetched: the person icon stays.
     card.avatar()->setAddress(QStringLiteral("http://images.example.test/a.png"));
     EXPECT_FALSE(card.avatar()->showsPicture());
+
+    // Signed in at the service, the card shows the account's phone number in full.
+    TAMSORA_NEEDS_STANDIN();
+    const Account account = signUp();
+    signIn(account);
+    AccountInfoCard signedIn(userState.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return signedIn.nameLabel()->text() == account.phone; }, 15000))
+        << signedIn.nameLabel()->text().toStdString();
 }
 
 TEST_F(SettingsAccountTest, TheFormChecksItsFieldsBeforeAnythingIsSent)
@@ -169,11 +177,17 @@ TEST_F(SettingsAccountTest, AChangedPasswordSignsInAndAWrongCurrentOneKeepsTheSe
         page.currentField()->setText(wrong);
         page.newField()->setText(next);
         page.confirmField()->setText(next);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        page.submitButton()->setFocus();
         page.submitButton()->click();
         EXPECT_TRUE(page.isBusy());
         EXPECT_TRUE(isButtonBusy(page.submitButton()));
         ASSERT_TRUE(waitForSnack(QStringLiteral("密码修改失败: 当前密码错误"))) << snacks.join(u'|').toStdString();
         EXPECT_FALSE(page.isBusy());
+        // The button that was pressed has the focus again, for another try.
+        EXPECT_TRUE(page.submitButton()->hasFocus());
     }
     QTest::qWait(200);  // longer than the 100 ms after which a 401 sign-out would navigate
     EXPECT_TRUE(navigator->routes.isEmpty()) << navigator->routes.join(u'|').toStdString();
@@ -252,6 +266,25 @@ TEST_F(SettingsAccountTest, DevicesMarkThisOneAndSignAnotherOut)
     ASSERT_TRUE(listed);
     for (const UserDeviceInfo& device : listed->data())
         EXPECT_NE(device.deviceId(), otherId);
+}
+
+TEST_F(SettingsAccountTest, NoRowOffersTheSignOutWhileThisDeviceIsUnknown)
+{
+    TAMSORA_NEEDS_STANDIN();
+    const Account account = signUp();
+    signIn(account);
+    // This device's id now comes from the secure store, which does not answer during the
+    // test: the list arrives while the page cannot tell which row is this device.
+    platform->deviceInfo->setMachineIdentifierUnreadable();
+    platform->secureStore->setDelay(std::chrono::hours(1));
+
+    LoginDevicesPage page;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.shown() == LoginDevicesPage::Shown::list; }, 15000));
+    EXPECT_FALSE(page.currentDeviceId());
+    ASSERT_FALSE(page.rows().isEmpty());
+    for (LoginDeviceRow* row : page.rows())
+        EXPECT_EQ(row->logoutButton(), nullptr) << row->device().deviceName().toStdString();
+    platform->secureStore->setDelay(std::chrono::milliseconds(0));
 }
 
 TEST_F(SettingsAccountTest, AFailedListShowsTheErrorPanelUntilARetryWorks)

@@ -14,7 +14,7 @@
 #include "core/state/ThemeState.h"
 #include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 #include "shell/app/AutoStart.h"
 #include "shell/app/Navigator.h"
 #include "shell/design/ConfirmDialog.h"
@@ -297,14 +297,12 @@ TEST_F(SettingsSheetTest, ImportAndExportRowsSayWhenNoFlowIsThere)
     VaultSettingsOptions noBiometrics;
     noBiometrics.showBiometrics = false;
     VaultSettingsPage page(&context, noBiometrics);
-    QStringList toasts;
-    const auto connection = QObject::connect(&toastOverlay(), &ToastOverlay::toastShown,
-                                             [&](const QString& message) { toasts << message; });
+    SnackRecorder snacks;
     findSettingsRow(&page, QStringLiteral("导出密码库"))->click();
+    EXPECT_TRUE(snacks.waitFor(QStringLiteral("导出功能暂不可用")));
+    snacks.skip();
     findSettingsRow(&page, QStringLiteral("导入项目"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() == 2; })) << toasts.join(u'|').toStdString();
-    QObject::disconnect(connection);
-    toastOverlay().clear();
+    EXPECT_TRUE(snacks.waitFor(QStringLiteral("导入功能暂不可用")));
 }
 
 TEST_F(SettingsSheetTest, WithoutAnOpenVaultTheBiometricRowOnlySaysSo)
@@ -573,8 +571,8 @@ TEST_F(SettingsSheetTest, PicturesOfEveryPageAtBothWidthsInBothThemes)
             sheet->back();
             auto* rows = new QWidget;
             auto* column = new QVBoxLayout(rows);
-            column->addWidget(new LoginDeviceRow(thisOne, true));
-            column->addWidget(new LoginDeviceRow(other, false));
+            column->addWidget(new LoginDeviceRow(thisOne, true, true));
+            column->addWidget(new LoginDeviceRow(other, false, true));
             column->addStretch(1);
             pushPage(sheet->pages(), rows);
             save(QStringLiteral("LoginDeviceRows-") + tag);

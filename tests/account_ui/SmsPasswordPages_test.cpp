@@ -7,6 +7,7 @@
 #include "account_ui/OtherLoginMethods.h"
 #include "account_ui/PhoneField.h"
 #include "account_ui/SmsPasswordPages.h"
+#include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
 #include "shell/design/PageFrame.h"
@@ -114,24 +115,25 @@ TEST_F(SmsPasswordPagesTest, EveryCheckOfBothFormsInItsOrder)
         bool registration;
         Entry entry;
         QString warning;
+        int atFault;  // the field that takes the focus: phone 0, code 1, password 2, confirmation 3, none -1
     };
     const QString rule = QStringLiteral("密码需包含大小写字母和数字，长度8-32位");
     const Case cases[] = {
-        {true, {"", "", "", "", false}, "请输入手机号"},
-        {true, {phone, "", good, good}, "请输入验证码"},
-        {true, {phone, "135790", "", good}, "请输入密码"},
-        {true, {phone, "135790", good, ""}, "请确认密码"},
+        {true, {"", "", "", "", false}, "请输入手机号", 0},
+        {true, {phone, "", good, good}, "请输入验证码", 1},
+        {true, {phone, "135790", "", good}, "请输入密码", 2},
+        {true, {phone, "135790", good, ""}, "请确认密码", 3},
         // The agreement is asked for only once all four fields are filled.
-        {true, {phone, "135790", "short", "short", false}, "请阅读并同意用户协议和隐私政策"},
-        {true, {phone, "135790", "secret123", "secret123"}, rule},
-        {true, {phone, "135790", "   ", "   "}, rule},
-        {true, {phone, "135790", good, "Secret124"}, "两次密码输入不一致"},
-        {false, {"", "135790", good, good}, "请输入手机号"},
-        {false, {phone, "", good, good}, "请输入验证码"},
-        {false, {phone, "135790", "", good}, "请输入新密码"},
-        {false, {phone, "135790", good, ""}, "请确认新密码"},
-        {false, {phone, "135790", "SECRET123", "SECRET123"}, rule},
-        {false, {phone, "135790", good, good + " x"}, "两次密码输入不一致"},
+        {true, {phone, "135790", "short", "short", false}, "请阅读并同意用户协议和隐私政策", -1},
+        {true, {phone, "135790", "secret123", "secret123"}, rule, 2},
+        {true, {phone, "135790", "   ", "   "}, rule, 2},
+        {true, {phone, "135790", good, "Secret124"}, "两次密码输入不一致", 3},
+        {false, {"", "135790", good, good}, "请输入手机号", 0},
+        {false, {phone, "", good, good}, "请输入验证码", 1},
+        {false, {phone, "135790", "", good}, "请输入新密码", 2},
+        {false, {phone, "135790", good, ""}, "请确认新密码", 3},
+        {false, {phone, "135790", "SECRET123", "SECRET123"}, rule, 2},
+        {false, {phone, "135790", good, good + " x"}, "两次密码输入不一致", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.registration ? "register: " : "reset: ") + c.warning.toStdString());
@@ -144,6 +146,17 @@ TEST_F(SmsPasswordPagesTest, EveryCheckOfBothFormsInItsOrder)
         ASSERT_TRUE(toasts->waitFor(c.warning)) << toasts->messages().join(u'|').toStdString();
         EXPECT_EQ(toasts->find(c.warning)->type, ToastType::warn);
         EXPECT_EQ(toasts->shown.size(), 1);
+        SmsPasswordForm* form = page.smsForm();
+        AppTextField* fields[] = {form->phoneField(), form->codeField(), form->passwordField(),
+                                  form->confirmationField()};
+        QWidget* focused = page.window()->focusWidget();
+        if (c.atFault >= 0) {
+            EXPECT_EQ(focused, fields[c.atFault]->lineEdit());
+            EXPECT_FALSE(fields[c.atFault]->lineEdit()->hasSelectedText());
+        } else {
+            // Nothing to type into: the focus stays where the press left it.
+            EXPECT_EQ(focused, page.mainButton());
+        }
     }
     EXPECT_TRUE(navigator->routes.isEmpty());
     EXPECT_TRUE(storedToken().isEmpty());
@@ -170,7 +183,7 @@ TEST_F(SmsPasswordPagesTest, RegistrationWithAnSmsCodeLandsSignedInOnTheVaultGat
     ASSERT_FALSE(token.isEmpty());
     remember(token);
     ASSERT_TRUE(userState->userInfo().has_value());
-    EXPECT_EQ(userState->userInfo()->phone(), phone);
+    EXPECT_EQ(openServerEnvelope(userState->userInfo()->phone()), phone);
     // The new account signs in with its password from the device it registered on.
     const auto signedIn = signIn(phone, password);
     ASSERT_TRUE(signedIn) << signedIn.failureText().toStdString();
@@ -312,9 +325,15 @@ TEST_F(SmsPasswordPagesTest, TheCodeButtonCountsDownFrom60ToIdle)
             labels << button->fullText();
     });
     page.form()->phoneField()->lineEdit()->setText(newPhone());
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    button->setFocus();
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(page.countdown().sending);
     EXPECT_FALSE(button->isEnabled());
+    // The pressed button gives the focus to the code field, where the code goes next.
+    EXPECT_TRUE(page.form()->codeField()->lineEdit()->hasFocus()) << (QApplication::focusWidget()
+        ? QApplication::focusWidget()->metaObject()->className() : "none");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.countdown().sending; }, 20000));
     EXPECT_EQ(button->fullText(), QStringLiteral("60 s"));
     EXPECT_FALSE(button->isEnabled());
@@ -402,6 +421,15 @@ TEST_F(SmsPasswordPagesTest, LayoutByWidth)
         ASSERT_NE(page.otherLoginMethods(), nullptr);
         EXPECT_FALSE(page.otherLoginMethods()->isVisible());
     }
+}
+
+// The first field takes the focus when either page opens, whatever the agreement says.
+TEST_F(SmsPasswordPagesTest, ThePhoneFieldHoldsTheFocusWhenAPageOpens)
+{
+    RegisterPage& page = registerPage();
+    EXPECT_EQ(page.window()->focusWidget(), page.form()->phoneField()->lineEdit());
+    ResetPasswordPage& other = resetPage();
+    EXPECT_EQ(other.window()->focusWidget(), other.form()->phoneField()->lineEdit());
 }
 
 TEST_F(SmsPasswordPagesTest, FieldsAndLinks)

@@ -146,9 +146,13 @@ TEST_F(ApiCallTest, ReplyThatCannotBeReadIsUnknownWithTheResponse)
     options.baseUrl = server.origin();
     ApiClient hooked({counter}, options);
 
-    // The second tag lacks its required id; "code" has the wrong JSON kind.
-    for (const QByteArray& body : {QByteArray(R"({"code":0,"message":"","data":[{"id":1,"name":"a","color":"c"},{"name":"b","color":"c"}]})"),
-                                   QByteArray(R"({"code":"0","message":""})")}) {
+    // The second tag lacks its required id; "code" has the wrong JSON kind. Each also as a
+    // reply large enough to be read on a worker.
+    QList<QByteArray> bodies{QByteArray(R"({"code":0,"message":"","data":[{"id":1,"name":"a","color":"c"},{"name":"b","color":"c"}]})"),
+                             QByteArray(R"({"code":"0","message":""})")};
+    for (qsizetype i = 0, n = bodies.size(); i < n; ++i)
+        bodies.append(bodies[i] + QByteArray(kWorkerReadBytes, ' '));
+    for (const QByteArray& body : bodies) {
         server.handler = [&](const SeenRequest&) { return Answer::json(body); };
         auto reply = await(hooked.call<TagListOut>(EndpointCall::make("GET", u"/api/v1/tags/list"_s)));
         ASSERT_FALSE(reply);
@@ -161,7 +165,7 @@ TEST_F(ApiCallTest, ReplyThatCannotBeReadIsUnknownWithTheResponse)
         EXPECT_FALSE(e.stackTrace.isEmpty());
     }
     // The reply hooks ran; no error hook did.
-    EXPECT_EQ(counter->replies, 2);
+    EXPECT_EQ(counter->replies, 4);
     EXPECT_EQ(counter->errors, 0);
 }
 

@@ -225,6 +225,32 @@ TEST(ApiClientErrors, RefusedConnectionIsConnectionError)
     EXPECT_EQ(reply.error().kind, HttpErrorKind::connectionError);
     EXPECT_FALSE(reply.error().response);
     EXPECT_FALSE(reply.error().stackTrace.isEmpty());
+    // The user's text is Chinese; the transport's English is kept for the log.
+    EXPECT_EQ(reply.error().text(), u"无法连接服务器: 服务器拒绝连接"_s);
+    EXPECT_FALSE(reply.error().error.isEmpty());
+}
+
+TEST(ApiClientErrors, CommonTransportFailuresReadInChinese)
+{
+    using E = QNetworkReply::NetworkError;
+    const struct {
+        E error;
+        QString text;
+    } cases[] = {
+        {E::ConnectionRefusedError, u"服务器拒绝连接"_s},
+        {E::HostNotFoundError, u"找不到服务器，请检查网络和服务器地址"_s},
+        {E::TimeoutError, u"连接超时"_s},
+        {E::SslHandshakeFailedError, u"安全连接（TLS）建立失败"_s},
+        {E::TemporaryNetworkFailureError, u"网络不可用，请检查网络连接"_s},
+        {E::NetworkSessionFailedError, u"网络不可用，请检查网络连接"_s},
+        {E::ProxyNotFoundError, u"无法通过代理服务器连接"_s},
+        // An unreachable network arrives as Qt's unknown network error.
+        {E::UnknownNetworkError, u"网络连接失败，请检查网络连接"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.error));
+        EXPECT_EQ(transportFailureText(c.error), c.text);
+    }
 }
 
 TEST(ApiClientErrors, DroppedConnectionIsConnectionError)

@@ -262,7 +262,7 @@ TEST_F(EndpointsTest, NewDeviceVerificationDevicesInfoAndDeviceSignOut)
     auto info = await(user.getUserInfo());
     ASSERT_TRUE(info && info->data) << errorText(info).toStdString();
     EXPECT_EQ(info->data->code(), 0);
-    EXPECT_EQ(info->data->data().phone(), account.phone);
+    EXPECT_EQ(open(info->data->data().phone()), account.phone);
     EXPECT_EQ(info->request.headers.value(u"Authorization"_s), u"Bearer "_s + account.token);
     EXPECT_EQ(info->extra["secure"], kBearerMarker);
 

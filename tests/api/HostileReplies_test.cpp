@@ -122,6 +122,19 @@ TEST(HostileReplies, ReplySizeIsCappedByTheKindOfCall)
     auto items = await(client.passwordItemsApi().getPasswordItemList(u"s"_s));
     ASSERT_TRUE(items) << describe(items);
     EXPECT_EQ(items->data->code(), 0);
+
+    // A large reply is read into records off the event loop; one that does not read fails
+    // as a small one does, with the parsed reply kept on the error.
+    server.handler = [&](const SeenRequest&) {
+        return Answer::json(R"({"code":"zero","message":"ok","data":[]})" + QByteArray(qint64(2) << 20, ' '));
+    };
+    auto unreadable = await(client.passwordItemsApi().getPasswordItemList(u"s"_s));
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error().kind, HttpErrorKind::unknown);
+    EXPECT_TRUE(unreadable.error().message.startsWith(u"响应数据解析失败: "_s)) << unreadable.error().message.toStdString();
+    ASSERT_TRUE(unreadable.error().response);
+    ASSERT_TRUE(unreadable.error().response->json);
+    EXPECT_EQ(unreadable.error().response->json->value("code", std::string()), "zero");
 }
 
 TEST(HostileReplies, EachCallKindCarriesItsCapAndDeadline)

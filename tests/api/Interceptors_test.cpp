@@ -203,7 +203,7 @@ TEST_F(InterceptorsTest, RequestsMadeWhileRestoringWaitForTheRestoredToken)
 
     auto infoReply = await(std::move(info));
     ASSERT_TRUE(infoReply && infoReply->data) << infoReply.error().text().toStdString();
-    EXPECT_EQ(infoReply->data->data().phone(), account.phone);
+    EXPECT_EQ(open(infoReply->data->data().phone()), account.phone);
     EXPECT_EQ(infoReply->request.headers.value(u"Authorization"_s), u"Bearer "_s + account.token);
     auto changeReply = await(std::move(change));
     ASSERT_TRUE(changeReply && changeReply->data) << changeReply.error().text().toStdString();

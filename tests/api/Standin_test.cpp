@@ -245,7 +245,7 @@ TEST_F(StandinTest, RoundTripFromRegistrationToItemsAndTheirLog)
     const Json info = get("/api/v1/user/info", bearer(token)).json();
     EXPECT_EQ(keysOf(info["data"]), QStringList({"phone", "nickname", "avatar", "is_vip", "vip_type", "is_permanent",
                                                  "created_at", "updated_at"}));
-    EXPECT_EQ(info["data"]["phone"], phone.toStdString());
+    EXPECT_EQ(opened(info["data"]["phone"]), phone);
     EXPECT_TRUE(readsAs<UserInfoResponse>(info));
 
     const OpenVault vault = createAndOpen(token, QStringLiteral("个人"));

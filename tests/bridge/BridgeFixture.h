@@ -7,7 +7,7 @@
 #include "bridge/LocalBridgeServer.h"
 #include "bridge/OriginPairing.h"
 #include "core/crypto/ServiceEnvelope.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "TestSupport.h"
 

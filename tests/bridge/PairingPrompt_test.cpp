@@ -9,7 +9,7 @@
 
 #include "bridge/PairingPrompt.h"
 #include "platform/PlatformServices.h"
-#include "platform/fakes/FakeWindowManager.h"
+#include "fakes/FakeWindowManager.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/TextLabel.h"
 

@@ -5,7 +5,7 @@
 // that the late answer carries the old value, not the one the test put in meanwhile.
 // Writes and removals go through at once.
 
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "core/state/AppContext.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 
 #include "GatedPreferences.h"
 #include "TestSupport.h"

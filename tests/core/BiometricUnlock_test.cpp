@@ -7,7 +7,7 @@
 #include "core/crypto/Base64.h"
 #include "platform/DeviceAuthenticator.h"
 #include "platform/KeychainStore.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/crypto/CryptoError.h"
 #include "core/crypto/SecureRandom.h"
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 
 #include "GatedPreferences.h"
 #include "TestSupport.h"

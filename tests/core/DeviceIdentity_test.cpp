@@ -4,7 +4,7 @@
 
 #include "core/crypto/SecureRandom.h"
 #include "platform/PlatformServices.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 // A batch of item-list changes: the items change at once, the tags are recounted and
 // changed() sent once when the outermost batch ends, and not at all when nothing changed.
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include <QSignalSpy>
 

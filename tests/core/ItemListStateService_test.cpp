@@ -387,7 +387,10 @@ TEST_F(ItemListStateServiceTest, ACreatedItemThatCannotBeReadBackIsFetchedBySile
     TAMSORA_NEEDS_STANDIN();
     ASSERT_TRUE(standin()->fail({{"path", kDetailPath}, {"status", 500}, {"times", 1}}));
     bool sawLoading = false;
-    QObject::connect(items.get(), &ItemListState::changed, [&] { sawLoading = sawLoading || items->isLoading(); });
+    // The watching ends with the test body: the fixture's list state outlives `sawLoading`.
+    QObject watching;
+    QObject::connect(items.get(), &ItemListState::changed, &watching,
+                     [&] { sawLoading = sawLoading || items->isLoading(); });
     const qint64 id = create(QStringLiteral("读不回来"));
     EXPECT_GT(id, 0);
     ASSERT_EQ(items->items().size(), 1);

@@ -6,7 +6,7 @@
 #include "core/crypto/VaultKeyService.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "ItemCacheFiles.h"
 #include "TestSupport.h"

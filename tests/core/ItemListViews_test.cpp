@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace tamsora;
@@ -231,6 +232,139 @@ TEST(ItemListViews, StateDerivesFromItsOwnLists)
     EXPECT_EQ(idsOf(state.archivedItems()), (std::vector<qint64>{3}));
     EXPECT_EQ(idsOf(state.favouriteItems()), (std::vector<qint64>{2, 6}));
     EXPECT_EQ(idsOf(state.nonArchivedItems()).size(), 6u);
+}
+
+// The state keeps its visible list between calls and follows single-item changes and
+// narrowing searches; after every step of a mixed run it must be the list worked out anew.
+TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
+{
+    ItemListState state(nullptr, std::nullopt);
+    for (const ItemRecord& i : heldItems())
+        state.addItem(i);
+    for (qint64 id = 100; id < 160; ++id) {
+        Spec spec{id, id % 2 ? "工作邮箱" : "Github 账号", id % 3 ? "LOGIN" : "EMAIL", id % 5 == 0, id % 7 == 0,
+                  id % 4, id % 6, id % 2 ? QList<TagRecord>{tag(1, "工作")} : QList<TagRecord>{}};
+        spec.remark = id % 4 ? "常用" : "git remote";
+        state.addItem(item(spec));
+    }
+    const auto renamed = [&](qint64 id, const char* name, qint64 updated) {
+        ItemRecord r = *state.getItemById(id);
+        r.name = QString::fromUtf8(name);
+        r.updatedAt = updated;
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> step;
+    } steps[] = {
+        {"first look", [] {}},
+        {"search", [&] { state.setSearchText(QStringLiteral("g")); }},
+        {"narrowed", [&] { state.setSearchText(QStringLiteral("gi")); }},
+        {"a match renamed away", [&] { state.replaceItem(renamed(102, "无关", 3)); }},
+        {"a non-match renamed into the search", [&] { state.replaceItem(renamed(101, "gitlab", 2)); }},
+        {"a match added", [&] { state.addItem(item({500, "Gitee", "LOGIN", 0, 0, 9, 9, {}})); }},
+        {"a match removed", [&] { state.removeItem(104); }},
+        {"a non-match removed", [&] { state.removeItem(1); }},
+        // Several changes before the list is asked again, as in one turn of the event loop.
+        {"a match made, then an item before it removed", [&] {
+             state.replaceItem(renamed(107, "gitea", 4));
+             state.removeItem(103);
+         }},
+        {"a match added and removed again", [&] {
+             state.addItem(item({600, "Gitee 2", "LOGIN", 0, 0, 9, 9, {}}));
+             state.removeItem(600);
+         }},
+        {"a match added, then an item before it removed", [&] {
+             state.addItem(item({601, "gitx", "LOGIN", 0, 0, 8, 8, {}}));
+             state.removeItem(2);
+         }},
+        {"an item without an id added, then an item before it removed", [&] {
+             ItemRecord r = item({602, "git 无 id", "LOGIN", 0, 0, 7, 7, {}});
+             r.id.reset();
+             state.addItem(r);
+             state.removeItem(3);
+         }},
+        {"narrowed by initials", [&] { state.setSearchText(QStringLiteral("gz")); }},
+        {"widened", [&] { state.setSearchText(QStringLiteral("g")); }},
+        {"a blank typed", [&] { state.setSearchText(QStringLiteral("g ")); }},
+        {"favourites", [&] { state.setListFilter(kListFavourites); }},
+        {"a favourite flag set", [&] {
+             ItemRecord r = *state.getItemById(106);
+             r.isFavorite = 1;
+             state.replaceItem(r);
+         }},
+        {"search cleared", [&] { state.setSearchText(QString()); }},
+        {"by title", [&] { state.setSortOrder(sortByTitleText()); }},
+        {"a tie in the title order", [&] { state.replaceItem(renamed(110, "Github 账号", 0)); }},
+        {"all items, by creation", [&] {
+             state.setListFilter(kListAll);
+             state.setSortOrder(sortByCreatedText());
+         }},
+        {"a category", [&] { state.setCategoryFilter(QStringLiteral("EMAIL")); }},
+        {"a tag", [&] {
+             state.setCategoryFilter(allCategoriesText());
+             state.setListFilter(kListTag);
+             state.selectTag(1);
+         }},
+        {"an item archived under the tag", [&] {
+             ItemRecord r = *state.getItemById(111);
+             r.archived = 1;
+             state.replaceItem(r);
+         }},
+        {"more changes than the journal keeps", [&] {
+             state.setListFilter(kListAll);
+             state.setSearchText(QStringLiteral("工作"));
+             for (qint64 id = 120; id < 150; ++id) {
+                 state.removeItem(id);
+                 state.addItem(item({id + 1000, "工作新", "LOGIN", 0, 0, id, id, {}}));
+             }
+         }},
+        {"by change date", [&] { state.setSortOrder(sortByUpdatedText()); }},
+        {"emptied", [&] { state.clearItems(); }},
+        {"filled again", [&] {
+             for (const ItemRecord& i : heldItems())
+                 state.addItem(i);
+         }},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        const QList<qsizetype> kept = state.visibleItemPositions();
+        EXPECT_EQ(kept, visibleItemPositions(state.items(), state.tags(), state.view())) << s.what;
+        QList<qint64> keys;
+        for (const qsizetype p : kept)
+            keys.append(state.items()[p].id.value_or(-1 - p));
+        EXPECT_EQ(state.visibleItemKeys(), keys) << s.what;
+        EXPECT_EQ(state.visibleItemPositions(), kept) << s.what << " (asked again)";
+    }
+}
+
+// The held list counts its changes and tells which single items changed since a revision.
+TEST(ItemListViews, HeldItemsJournalOfSingleChanges)
+{
+    HeldItems held;
+    held = QList<ItemRecord>{item({1, "a", "LOGIN", 0, 0, 1, 1, {}}), item({2, "b", "LOGIN", 0, 0, 1, 1, {}})};
+    const quint64 start = held.revision();
+    EXPECT_EQ(held.changesSince(start)->size(), 0u);
+    held.replaceAt(0, item({1, "A", "LOGIN", 0, 0, 1, 1, {}}));
+    held.append(item({3, "c", "LOGIN", 0, 0, 1, 1, {}}));
+    EXPECT_EQ(held.removeIf([](const ItemRecord& i) { return i.id != 2; }), 2);
+    const auto changes = held.changesSince(start);
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->size(), 4u);
+    EXPECT_EQ((*changes)[0].kind, HeldItemChange::replaced);
+    EXPECT_EQ((*changes)[1].kind, HeldItemChange::appended);
+    // Removed from the back, so that each position holds when it is applied in order.
+    EXPECT_EQ((*changes)[2].position, 2);
+    EXPECT_EQ((*changes)[3].position, 0);
+    EXPECT_EQ(held.size(), 1);
+    // A whole new list, or more single changes than are kept, has no journal back to `start`.
+    held = QList<ItemRecord>{};
+    EXPECT_FALSE(held.changesSince(start));
+    const quint64 emptied = held.revision();
+    for (int i = 0; i <= HeldItems::kJournalSize; ++i)
+        held.append(item({i, "x", "LOGIN", 0, 0, 1, 1, {}}));
+    EXPECT_FALSE(held.changesSince(emptied));
+    EXPECT_TRUE(held.changesSince(held.revision() - 1));
 }
 
 }  // namespace

@@ -54,13 +54,115 @@ TEST(ItemSearch, MatchesNameRemarkPlainValuesAndPinyinInitials)
         {"one space finds a space in a plain value", u"银行"_s, {}, {{u"a b"_s, 0}}, u" "_s, true},
         {"one space and no space anywhere", u"中国"_s, u"备注"_s, {{u"ab"_s, 0}}, u" "_s, false},
         {"empty query keeps every item", u"中国"_s, {}, {}, u""_s, true},
+        {"no match across the name and the remark", u"ab"_s, u"cd"_s, {}, u"bc"_s, false},
+        {"a run found after a false start", u"aaab"_s, {}, {}, u"AAB"_s, true},
+        {"a run at the very end", u"x"_s, {}, {{u"gogogo"_s, 0}}, u"ogo"_s, true},
+        {"longer than every text", u"ab"_s, u"ab"_s, {}, u"abab"_s, false},
+        {"a U+FFFF in the query spans no two texts", u"a"_s, u"b"_s, {}, u"a\uFFFFb"_s, false},
+        {"a U+FFFF of the text itself", u"a\uFFFFb"_s, {}, {}, u"A\uFFFFB"_s, true},
+        {"İ lowers to two units", u"İstanbul"_s, {}, {}, u"i̇s"_s, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(matchesSearchText(c.name, c.remark, c.fields, c.query), c.expected);
         const ItemSearchQuery prepared(c.query);
         EXPECT_EQ(matchesSearchText(c.name, c.remark, c.fields, prepared), c.expected);
+        // The same from the search row the item list keeps for the item.
+        ItemRecord item;
+        item.name = c.name;
+        item.remark = c.remark;
+        for (const SearchField& field : c.fields) {
+            FieldRecord record;
+            record.fieldValue = field.value;
+            record.isEncrypted = field.isEncrypted;
+            item.fields.append(record);
+        }
+        EXPECT_EQ(prepared.matches(searchRowOf(item), item), c.expected);
     }
+}
+
+// The rows of a list kept in shared buffers hold, after any run of edits, what each item's
+// row on its own holds: rows written over in place, rows that grew and went to the end,
+// removed rows, and the buffers given back once most of them went unused.
+TEST(ItemSearch, ListRowsFollowEditsOfSingleItems)
+{
+    const auto itemOf = [](int n, int grow) {
+        ItemRecord item;
+        item.name = (n % 2 ? u"中国"_s : u"GitHub"_s) + QString::number(n);
+        item.remark = QString(grow, u'x');
+        FieldRecord plain;
+        plain.fieldValue = u"Value-"_s + QString::number(n);
+        FieldRecord sealed;
+        sealed.fieldValue = u"sealed"_s;
+        sealed.isEncrypted = 1;
+        item.fields = {plain, sealed};
+        return item;
+    };
+    QList<ItemRecord> items;
+    for (int n = 0; n < 50; ++n)
+        items.append(itemOf(n, n % 3));
+    ItemSearchRows rows;
+    rows.assign(items);
+    const auto expectSame = [&](const char* after) {
+        SCOPED_TRACE(after);
+        ASSERT_EQ(rows.size(), items.size());
+        for (qsizetype p = 0; p < items.size(); ++p) {
+            const ItemSearchRow alone = searchRowOf(items[p]);
+            const ItemSearchRowView kept = rows.at(p);
+            EXPECT_EQ(kept.narrow, std::string_view(alone.narrow)) << p;
+            EXPECT_TRUE(kept.wide == std::u16string_view(alone.wide)) << p;
+            EXPECT_EQ(kept.initials, std::string_view(alone.initials)) << p;
+        }
+    };
+    expectSame("assign");
+    items[4] = itemOf(104, 0);  // shorter: in place
+    rows.replace(4, items[4]);
+    items[7] = itemOf(7, 40);  // longer: to the end
+    rows.replace(7, items[7]);
+    items.removeAt(0);
+    rows.remove(0);
+    items.append(itemOf(200, 5));
+    rows.append(items.last());
+    items[9] = itemOf(9, 70000);  // longer than a block of the buffers
+    rows.replace(9, items[9]);
+    expectSame("single edits");
+    // Enough growth that the unused part outgrows the used one, several times over.
+    for (int round = 1; round <= 40; ++round)
+        for (qsizetype p = 0; p < items.size(); p += 5) {
+            items[p] = itemOf(int(p), round * 100);
+            rows.replace(p, items[p]);
+        }
+    expectSame("many grown rows");
+    const ItemSearchQuery query(u"value-12"_s);
+    EXPECT_TRUE(query.matches(rows.at(11), items[11]));  // item 12 after the first went
+    EXPECT_FALSE(query.matches(rows.at(12), items[12]));
+}
+
+// A list searched for the first text can be narrowed to the second only when every item
+// the second finds, by substring or by initials, the first finds too.
+TEST(ItemSearch, NarrowingOnlyWhereTheLongerQueryFindsNoMore)
+{
+    const struct {
+        QString previous;
+        QString next;
+        bool narrows;
+    } cases[] = {
+        {u""_s, u"g"_s, true},          // from the unsearched list
+        {u"g"_s, u"gi"_s, true},        // typed on
+        {u"GI"_s, u"git"_s, true},      // case does not matter
+        {u"it"_s, u"git"_s, true},      // a key typed in front
+        {u"git"_s, u"gi"_s, false},     // a key taken back
+        {u"gi"_s, u"ga"_s, false},      // another text
+        {u"zg"_s, u"zg "_s, true},      // a blank: initials trim it, the substring keeps it
+        {u" "_s, u" zg"_s, false},      // " zg" finds 中国 by initials, " " does not
+        {u"z"_s, u" zg"_s, true},
+        {u"中"_s, u"中国"_s, true},     // no initials query either way
+        {u"zg"_s, u"zg银"_s, true},     // the longer one is no initials query
+        {u"g1"_s, u"zg1"_s, true},      // neither is an initials query
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(searchNarrows(c.previous, c.next), c.narrows)
+            << c.previous.toStdString() << " -> " << c.next.toStdString();
 }
 
 TEST(ItemSearch, TheGenericFormReadsOnlyWhatTheAdapterCallsPlain)
@@ -158,6 +260,28 @@ TEST(PinyinInitials, LongNamesAndQueries)
         EXPECT_FALSE(matchesPinyinInitials(name, query));
     }
     EXPECT_FALSE(matchesPinyinInitials(name, QString(81, u'g')));
+}
+
+// The packed initials a list keeps answer as the name itself does, polyphones (several
+// letters, kept in five bytes) included, on both sides of the 64-letter query limit.
+TEST(PinyinInitials, PackedInitialsMatchAsTheName)
+{
+    QString name;  // 单行中单行中...: {c,d,s} {h,x} z ...
+    for (int i = 0; i < 90; ++i)
+        name += QChar(u"单行中"[i % 3]);
+    std::string packed;
+    packLetterSets(name, packed);
+    for (int length : {1, 3, 64, 65, 90}) {
+        SCOPED_TRACE(length);
+        QString query;
+        for (int j = 0; j < length; ++j)
+            query += QChar(u"dxz"[j % 3]);
+        for (const QString& q : {query, u"a"_s + query.mid(1), query.left(length - 1) + u"c"_s}) {
+            const PinyinQuery prepared(q);
+            EXPECT_EQ(prepared.matchesPacked(packed), prepared.matches(name)) << q.toStdString();
+        }
+        EXPECT_TRUE(PinyinQuery(query).matchesPacked(packed));
+    }
 }
 
 TEST(PinyinInitials, CacheKeepsTheLastFiveHundredNames)

@@ -2,7 +2,7 @@
 // underneath answers some kinds faster than others.
 
 #include "core/state/SerialSecureStore.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "TestSupport.h"
 

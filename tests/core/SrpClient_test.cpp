@@ -8,7 +8,7 @@
 #include "core/crypto/SecureRandom.h"
 #include "core/crypto/SrpClient.h"
 #include "core/crypto/SrpGroup.h"
-#include "core/crypto/SrpServer.h"
+#include "standin/SrpServer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "core/state/ThemeState.h"
 
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 
 #include "GatedPreferences.h"
 #include "TestSupport.h"

@@ -20,7 +20,7 @@
 #include "core/state/VaultListState.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/AppConfig.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 
 #include "ServiceTestEnvironment.h"
 

@@ -271,3 +271,31 @@ TEST_F(VaultListTest, SignOutForgetsTheAccountsVaultsAlsoWhenALoadIsStillOut)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VaultListTest, ForgettingTheAccountsVaultsDropsTheirOldStoreCaches)
+{
+    // Vaults of this account never opened since an earlier version kept their caches in the
+    // store: the sign-out takes those entries with the list; another vault's entry stays.
+    platform->secureStore->setEntry(kCacheKey,
+                                    cacheText({sampleVault(11, QStringLiteral("甲")), sampleVault(12, QStringLiteral("乙"))}));
+    for (const qint64 id : {11, 12, 99}) {
+        platform->secureStore->setEntry(dataCacheKey(id), QStringLiteral("sealed-data"));
+        platform->secureStore->setEntry(tagsCacheKey(id), QStringLiteral("sealed-tags"));
+    }
+    VaultListState state;
+    await(state.loadVaultCache());
+    ASSERT_EQ(state.vaults().size(), 2);
+
+    await(state.forgetAccountVaults());
+    for (const qint64 id : {11, 12}) {
+        EXPECT_FALSE(platform->secureStore->entry(dataCacheKey(id))) << id;
+        EXPECT_FALSE(platform->secureStore->entry(tagsCacheKey(id))) << id;
+    }
+    EXPECT_TRUE(platform->secureStore->entry(dataCacheKey(99)));
+    EXPECT_TRUE(platform->secureStore->entry(tagsCacheKey(99)));
+    EXPECT_FALSE(platform->secureStore->entry(kCacheKey));
+}
+
+}  // namespace

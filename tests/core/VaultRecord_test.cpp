@@ -5,7 +5,7 @@
 #include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/PlatformServices.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include "TestSupport.h"
 

@@ -2,6 +2,8 @@
 // the screens libraries build must come out of the route table as that screen, not as the
 // shell's placeholder (which carries the same object name).
 
+#include "ProgramScreens.h"
+
 #include "account_ui/LoginPage.h"
 #include "account_ui/settings/SettingsSheet.h"
 #include "shell/app/Routes.h"
@@ -15,7 +17,12 @@
 namespace tamsora {
 namespace {
 
-TEST(AppScreens, TheLibraryPutsItsScreensInPlaceOfThePlaceholders)
+class AppScreens : public ::testing::Test {
+protected:
+    void SetUp() override { test::registerProgramScreens(); }
+};
+
+TEST_F(AppScreens, TheLibraryPutsItsScreensInPlaceOfThePlaceholders)
 {
     struct Case {
         QString route;
@@ -35,10 +42,8 @@ TEST(AppScreens, TheLibraryPutsItsScreensInPlaceOfThePlaceholders)
     EXPECT_NE(qobject_cast<VaultWorkspace*>(workspace.get()), nullptr);
 }
 
-TEST(AppScreens, TheWorkspaceSettingsEntryOpensTheSettingsSheet)
+TEST_F(AppScreens, TheWorkspaceSettingsEntryOpensTheSettingsSheet)
 {
-    // The screens take their places when the first one is built.
-    std::unique_ptr<QWidget> first(routeBuilder(kLoginRouteName)());
     QWidget window;
     window.resize(1000, 800);
     auto* screen = new QWidget(&window);

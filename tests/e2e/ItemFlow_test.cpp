@@ -6,6 +6,7 @@
 // start without), marked as a favourite, archived, its change log read with the old and the new
 // password opened, and deleted, each with its confirmation where it asks first.
 #include "../core/VaultCoreFixture.h"
+#include "ProgramScreens.h"
 #include "ToastRecording.h"
 
 #include "api/PasswordItemsApi.h"
@@ -27,8 +28,8 @@
 #include "vault_ui/forms/EditItemPage.h"
 #include "vault_ui/history/ItemHistoryDialog.h"
 #include "vault_ui/workspace/ItemListPage.h"
-#include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/MainFrames.h"
+#include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include <QAbstractButton>
@@ -94,6 +95,7 @@ class ItemFlowTest : public UnlockedVaultTest {
 protected:
     void SetUp() override
     {
+        test::registerProgramScreens();
         UnlockedVaultTest::SetUp();
         if (HasFatalFailure())
             return;

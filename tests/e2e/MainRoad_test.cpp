@@ -23,11 +23,11 @@
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateScreen.h"
 #include "vault_ui/workspace/ItemListPage.h"
-#include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/MainFrames.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "../account_ui/AccountUiFixture.h"
+#include "ProgramScreens.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -58,6 +58,7 @@ class MainRoadTest : public AccountUiTest {
 protected:
     void SetUp() override
     {
+        test::registerProgramScreens();
         AccountUiTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -167,6 +168,14 @@ protected:
         return workspace;
     }
 
+    // The ids of the rows, once the page took the state's changes (it merges the
+    // notifications of one turn into one update on the next).
+    static QList<qint64> shownIds(ItemListPage* page)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->hasPendingUpdate(); }));
+        return page->shownItemIds();
+    }
+
     static ItemListPage* listPage(VaultWorkspace* workspace)
     {
         auto* frame = workspace ? qobject_cast<WorkspaceFrame*>(workspace->frame()) : nullptr;
@@ -177,7 +186,7 @@ protected:
     void resizeWindow(VaultWorkspace* workspace, int width)
     {
         root->resize(width, 900);
-        const HarmonyWindowSize target = windowSizeFor(width);
+        const WindowSizeClass target = windowSizeFor(width);
         ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->sizeClass() == target; }));
         QTest::qWait(20);
     }
@@ -340,8 +349,8 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     const qint64 wifi = createItem(QStringLiteral("家庭网络"), QStringLiteral("WIFI_ROUTER"), QStringLiteral("admin"));
     ASSERT_TRUE(bank && github && wifi);
     page = listPage(workspace);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->rows().size() == 3; }));
-    EXPECT_EQ(sorted(page->shownItemIds()), sorted({bank, github, wifi}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIds(page).size() == 3; }));
+    EXPECT_EQ(sorted(shownIds(page)), sorted({bank, github, wifi}));
     EXPECT_EQ(page->headerTitle(), QStringLiteral("全部项目"));
     EXPECT_EQ(page->headerSubtitle(), QStringLiteral("3 个项目"));
 
@@ -368,15 +377,15 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     EXPECT_FALSE(page->refreshIndicator()->isVisible());
     QObject::disconnect(loading);
     EXPECT_TRUE(sawLoading);
-    EXPECT_EQ(sorted(page->shownItemIds()), sorted({bank, github, wifi}));
+    EXPECT_EQ(sorted(shownIds(page)), sorted({bank, github, wifi}));
 
     // Search: letters of a Latin name, then the pinyin initials of a Chinese one.
     typeSearch(page, QStringLiteral("git"));
-    EXPECT_EQ(page->shownItemIds(), QList<qint64>{github});
+    EXPECT_EQ(shownIds(page), QList<qint64>{github});
     pressClearSearch(page);
-    EXPECT_EQ(page->rows().size(), 3);
+    EXPECT_EQ(shownIds(page).size(), 3);
     typeSearch(page, QStringLiteral("zgyh"));
-    EXPECT_EQ(page->shownItemIds(), QList<qint64>{bank});
+    EXPECT_EQ(shownIds(page), QList<qint64>{bank});
     pressClearSearch(page);
 
     // Category, then the sort order through its menu.
@@ -385,10 +394,10 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     ASSERT_GE(wifiEntry, 0);
     category->setCurrentIndex(wifiEntry);
     emit category->activated(wifiEntry);
-    EXPECT_EQ(page->shownItemIds(), QList<qint64>{wifi});
+    EXPECT_EQ(shownIds(page), QList<qint64>{wifi});
     category->setCurrentIndex(0);
     emit category->activated(0);
-    EXPECT_EQ(page->rows().size(), 3);
+    EXPECT_EQ(shownIds(page).size(), 3);
     QTest::mouseClick(page->sortButton(), Qt::LeftButton);
     QMenu* menu = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = page->findChild<QMenu*>(QStringLiteral("sortMenu"))) != nullptr; }));
@@ -399,17 +408,14 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     ASSERT_NE(byTitle, nullptr);
     byTitle->trigger();
     menu->close();
-    EXPECT_EQ(page->sortButton()->text(), QStringLiteral("标题"));
     // By code units: Latin first, then 中 (U+4E2D), then 家 (U+5BB6).
-    EXPECT_EQ(page->shownItemIds(), (QList<qint64>{github, bank, wifi}));
+    EXPECT_EQ(shownIds(page), (QList<qint64>{github, bank, wifi}));
+    EXPECT_EQ(page->sortButton()->text(), QStringLiteral("标题"));
 
     // A row chosen in the wide frame opens its detail beside the list.
-    ItemListRow* bankRow = nullptr;
-    for (ItemListRow* row : page->rows())
-        if (row->itemId() == bank)
-            bankRow = row;
-    ASSERT_NE(bankRow, nullptr);
-    QTest::mouseClick(bankRow->surface(), Qt::LeftButton);
+    const int bankRow = int(shownIds(page).indexOf(bank));
+    ASSERT_GE(bankRow, 0);
+    QTest::mouseClick(page->listArea()->viewport(), Qt::LeftButton, {}, page->rowRect(bankRow).center());
     EXPECT_EQ(page->highlightedItemId(), bank);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->state().detailItemId == bank; }));
     const auto detailShown = [&] {
@@ -438,7 +444,7 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     page = listPage(workspace);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->sortButton()->text(), QStringLiteral("标题"));
-    EXPECT_EQ(page->shownItemIds(), (QList<qint64>{github, bank, wifi}));
+    EXPECT_EQ(shownIds(page), (QList<qint64>{github, bank, wifi}));
 
     // Lock: back at the gate, nothing of the vault held.
     workspace->lockAndLeave();
@@ -462,8 +468,8 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     page = listPage(workspace);
     // The new workspace starts on all items with no panel; the list state kept its sort.
     EXPECT_FALSE(workspace->state().panelRoute);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->rows().size() == 3; }));
-    EXPECT_EQ(page->shownItemIds(), (QList<qint64>{github, bank, wifi}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIds(page).size() == 3; }));
+    EXPECT_EQ(shownIds(page), (QList<qint64>{github, bank, wifi}));
 
     // Sign out from the workspace: the sign-in page is the only screen, the stored session
     // is gone, and the next start opens on the sign-in page.

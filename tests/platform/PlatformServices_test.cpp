@@ -1,7 +1,7 @@
 // The registry of platform services and the fakes' stand-in for it.
 
 #include "platform/PlatformServices.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 // Start with the system: the stored choice, the XDG autostart entry, and a switch that
 // reports (and undoes) a registration that failed.
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 #include "shell/app/AutoStart.h"
 #include "shell/app/Diagnostics.h"
 

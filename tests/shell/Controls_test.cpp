@@ -370,7 +370,8 @@ TEST_F(ControlsTest, PageFramesPlaceContentByTheWindowMetrics)
     EXPECT_EQ(page->bodyPadding(), QMargins(32, 16, 32, 16));
     EXPECT_DOUBLE_EQ(page->bodyMaxWidth(), 840);
     EXPECT_LE(pageBody->width(), 840);
-    EXPECT_NEAR(pageBody->geometry().center().x(), page->width() / 2, 1);
+    const int middle = page->width() / 2;  // in whole pixels, as the geometry is
+    EXPECT_NEAR(pageBody->geometry().center().x(), middle, 1);
 }
 
 TEST_F(ControlsTest, ScrollPageFrameScrollsATallBodyInsteadOfSquashingIt)

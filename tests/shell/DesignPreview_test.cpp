@@ -225,7 +225,7 @@ QWidget* buildPreview(QWidget* window)
     loading->setElevated(true);
     panelRow->addWidget(empty, 1);
     panelRow->addWidget(error, 1);
-    if (m.windowSize != HarmonyWindowSize::sm && m.windowSize != HarmonyWindowSize::xs)
+    if (m.windowSize != WindowSizeClass::sm && m.windowSize != WindowSizeClass::xs)
         panelRow->addWidget(loading, 1);
     column->addWidget(panels);
 

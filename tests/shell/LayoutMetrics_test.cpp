@@ -14,18 +14,18 @@ namespace {
 
 struct Row {
     double width;
-    HarmonyWindowSize size;
-    HarmonyGridSpec grid;
+    WindowSizeClass size;
+    GridSpec grid;
     AxisPadding padding;
     double outerMargin;
     double maxContent;  // < 0: the width itself
     double dialog;      // < 0: the width itself
-    HarmonyScaffoldKind scaffold;
+    ScaffoldKind scaffold;
     int columns;
 };
 
-using S = HarmonyWindowSize;
-using K = HarmonyScaffoldKind;
+using S = WindowSizeClass;
+using K = ScaffoldKind;
 
 const Row kRows[] = {
     {0, S::xs, {4, 16, 16}, {16, 8}, 16, -1, -1, K::bottomTabs, 1},
@@ -74,22 +74,22 @@ TEST(LayoutMetrics, ScreenTypeIsAClassificationOfTheWidth)
 
 TEST(LayoutMetrics, TextFormsNameTheEnumerationAndMember)
 {
-    EXPECT_EQ(toString(HarmonyWindowSize::lg), QStringLiteral("HarmonyWindowSize.lg"));
-    EXPECT_EQ(toString(HarmonyScaffoldKind::navigationRail), QStringLiteral("HarmonyScaffoldKind.navigationRail"));
+    EXPECT_EQ(toString(WindowSizeClass::lg), QStringLiteral("WindowSizeClass.lg"));
+    EXPECT_EQ(toString(ScaffoldKind::navigationRail), QStringLiteral("ScaffoldKind.navigationRail"));
     EXPECT_EQ(toString(ScreenType::largeDesktop), QStringLiteral("ScreenType.largeDesktop"));
-    EXPECT_EQ((HarmonyGridSpec{8, 16, 24}).toString(), QStringLiteral("HarmonyGridSpec(columns: 8, gutter: 16.0, margin: 24.0)"));
-    EXPECT_EQ((HarmonyGridSpec{8, 16, 24.5}).toString(), QStringLiteral("HarmonyGridSpec(columns: 8, gutter: 16.0, margin: 24.5)"));
+    EXPECT_EQ((GridSpec{8, 16, 24}).toString(), QStringLiteral("GridSpec(columns: 8, gutter: 16.0, margin: 24.0)"));
+    EXPECT_EQ((GridSpec{8, 16, 24.5}).toString(), QStringLiteral("GridSpec(columns: 8, gutter: 16.0, margin: 24.5)"));
 }
 
 TEST(LayoutMetrics, GridSpecsCompareAndHashByValue)
 {
-    const HarmonyGridSpec a{8, 16.0, 24.0};
-    const HarmonyGridSpec b{8, 16.0, 24.0};
-    const HarmonyGridSpec c{8, 16.0, 24.5};
+    const GridSpec a{8, 16.0, 24.0};
+    const GridSpec b{8, 16.0, 24.0};
+    const GridSpec c{8, 16.0, 24.5};
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_NE(a, c);
-    QSet<HarmonyGridSpec> set{a, b, c};
+    QSet<GridSpec> set{a, b, c};
     EXPECT_EQ(set.size(), 2);
 }
 
@@ -99,8 +99,8 @@ TEST(LayoutMetrics, WatcherFollowsTheWindowWidthOfItsWidget)
     window.resize(500, 400);
     auto* child = new QWidget(&window);
     auto& watcher = *new LayoutMetricsWatcher(child);  // owned by the child
-    EXPECT_EQ(watcher.metrics().windowSize, HarmonyWindowSize::sm);
-    EXPECT_EQ(layoutMetricsOf(child).windowSize, HarmonyWindowSize::sm);
+    EXPECT_EQ(watcher.metrics().windowSize, WindowSizeClass::sm);
+    EXPECT_EQ(layoutMetricsOf(child).windowSize, WindowSizeClass::sm);
 
     QSignalSpy metrics(&watcher, &LayoutMetricsWatcher::metricsChanged);
     QSignalSpy widths(&watcher, &LayoutMetricsWatcher::widthChanged);
@@ -116,14 +116,14 @@ TEST(LayoutMetrics, WatcherFollowsTheWindowWidthOfItsWidget)
     QApplication::processEvents();
     EXPECT_EQ(widths.count(), 3);
     ASSERT_EQ(metrics.count(), 2);
-    EXPECT_EQ(watcher.metrics().windowSize, HarmonyWindowSize::xl);
+    EXPECT_EQ(watcher.metrics().windowSize, WindowSizeClass::xl);
 
     // Moved into another window, it follows that one.
     QWidget other;
     other.resize(700, 300);
     child->setParent(&other);
     child->show();
-    EXPECT_EQ(watcher.metrics().windowSize, HarmonyWindowSize::md);
+    EXPECT_EQ(watcher.metrics().windowSize, WindowSizeClass::md);
 }
 
 TEST(LayoutMetrics, SizeClassBuilderRebuildsOnlyWhenTheClassChanges)
@@ -131,8 +131,8 @@ TEST(LayoutMetrics, SizeClassBuilderRebuildsOnlyWhenTheClassChanges)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     window.resize(500, 300);
-    QList<HarmonyWindowSize> built;
-    auto* builder = new SizeClassBuilder([&built](HarmonyWindowSize s) {
+    QList<WindowSizeClass> built;
+    auto* builder = new SizeClassBuilder([&built](WindowSizeClass s) {
         built << s;
         return new QLabel(memberName(s));
     });
@@ -140,7 +140,7 @@ TEST(LayoutMetrics, SizeClassBuilderRebuildsOnlyWhenTheClassChanges)
     window.show();
     QApplication::processEvents();
     ASSERT_FALSE(built.isEmpty());
-    EXPECT_EQ(built.last(), HarmonyWindowSize::sm);
+    EXPECT_EQ(built.last(), WindowSizeClass::sm);
     const auto before = built.size();
     QPointer<QWidget> first = builder->content();
 
@@ -152,7 +152,7 @@ TEST(LayoutMetrics, SizeClassBuilderRebuildsOnlyWhenTheClassChanges)
     window.resize(900, 300);
     QApplication::processEvents();
     EXPECT_EQ(built.size(), before + 1);
-    EXPECT_EQ(builder->sizeClass(), HarmonyWindowSize::lg);
+    EXPECT_EQ(builder->sizeClass(), WindowSizeClass::lg);
     EXPECT_EQ(qobject_cast<QLabel*>(builder->content())->text(), QStringLiteral("lg"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());

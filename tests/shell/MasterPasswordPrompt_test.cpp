@@ -1,6 +1,6 @@
 // The master password prompt gives the text as typed for "确定" (Return too), an empty text
 // for "确定" on an empty field, and nothing for "取消", Escape or the scrim.
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/MasterPasswordPrompt.h"
 #include "shell/design/TextField.h"
 

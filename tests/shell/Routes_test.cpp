@@ -2,7 +2,7 @@
 // that owns the shared state objects, mounts the navigator and follows the theme.
 #include "core/state/AutoLockState.h"
 #include "core/state/ThemeState.h"
-#include "platform/fakes/FakePlatform.h"
+#include "fakes/FakePlatform.h"
 #include "shell/app/AppRoot.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"

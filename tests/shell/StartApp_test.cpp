@@ -2,9 +2,9 @@
 // tray, the tray's clicks and menu entries, the exit that stops the bridge, and a bridge
 // that cannot start.
 #include "core/state/BridgeControl.h"
-#include "platform/fakes/FakePlatform.h"
-#include "platform/fakes/FakeTrayService.h"
-#include "platform/fakes/FakeWindowManager.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeTrayService.h"
+#include "fakes/FakeWindowManager.h"
 #include "shell/app/AppRoot.h"
 #include "shell/app/BridgeLifecycle.h"
 #include "shell/app/Diagnostics.h"

@@ -2,7 +2,7 @@
 // gate for a stored session and the sign-in page otherwise, also when the check fails or
 // never answers.
 #include "core/state/UserState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/app/Routes.h"
 #include "shell/app/StartGate.h"
 #include "shell/design/Panels.h"

@@ -161,3 +161,26 @@ TEST(LastPassImporter, BrokenQuotingIsRefused)
     EXPECT_EQ(result.error, u"CSV 格式错误：第 2 行的引号没有闭合"_s);
     EXPECT_TRUE(result.records.empty());
 }
+
+TEST(LastPassImporter, AKeyMetAgainIsTypedByItsOwnValueAndItemType)
+{
+    // The same keys in note after note: an "@" in one value makes only that field an email,
+    // and a bare "Number" is a card number in a card note only.
+    const QByteArray csv =
+        "url,username,password,totp,extra,name,grouping,fav\n"
+        "http://sn,,,,\"NoteType:Credit Card\nContact:someone@example.com\nNumber:4111\",Card A,,0\n"
+        "http://sn,,,,\"NoteType:Credit Card\nContact:the bank\nNumber:4222\",Card B,,0\n"
+        "http://sn,,,,\"NoteType:Generic\nContact:someone@example.com\nNumber:17\",Plain,,0\n";
+    const auto result = test::importBytes(ImportSource::lastPass, csv, u".csv"_s);
+    ASSERT_FALSE(result.error);
+    ASSERT_EQ(result.records.size(), 3u);
+    const std::vector<FieldRow> cardA = {{u"Contact"_s, u"EMAIL"_s, u"someone@example.com"_s, 0, 0},
+                                         {u"Number"_s, u"CARD_NUMBER"_s, u"4111"_s, 1, 1}};
+    const std::vector<FieldRow> cardB = {{u"Contact"_s, u"STRING"_s, u"the bank"_s, 0, 0},
+                                         {u"Number"_s, u"CARD_NUMBER"_s, u"4222"_s, 1, 1}};
+    const std::vector<FieldRow> plain = {{u"Contact"_s, u"EMAIL"_s, u"someone@example.com"_s, 0, 0},
+                                         {u"Number"_s, u"STRING"_s, u"17"_s, 0, 1}};
+    EXPECT_EQ(test::fieldRows(result.records[0]), cardA);
+    EXPECT_EQ(test::fieldRows(result.records[1]), cardB);
+    EXPECT_EQ(test::fieldRows(result.records[2]), plain);
+}

@@ -7,8 +7,11 @@
 #include "shell/design/SectionHeader.h"
 #include "shell/design/TextLabel.h"
 #include "vault_ui/forms/AddItemPage.h"
+#include "vault_ui/forms/EditItemPage.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 using namespace tamsora;
 using namespace tamsora::test;
@@ -87,26 +90,44 @@ TEST_F(AddItemPageTest, SavesThatFailTheChecksSendNothing)
     ASSERT_NE(page, nullptr);
     const qsizetype before = items->items().size();
 
-    // A name of spaces only.
-    page->nameController()->setText(QStringLiteral("   "));
-    page->saveButton()->click();
-    ASSERT_TRUE(waitForToast(QStringLiteral("项目名称不能为空")));
+    // "保存" pressed from the keyboard, as a user who tabbed to it does: the busy button
+    // must not hand the focus to the next control.
+    const auto pressSave = [&] {
+        toasts.clear();
+        page->saveButton()->setFocus();
+        QTest::keyClick(page->saveButton(), Qt::Key_Space);
+    };
+    QScrollBar* scroll = page->scrollArea()->verticalScrollBar();
 
-    // The unchanged template rows.
+    // A name of spaces only: the name input takes the focus.
+    page->nameController()->setText(QStringLiteral("   "));
+    pressSave();
+    ASSERT_TRUE(waitForToast(QStringLiteral("项目名称不能为空")));
+    EXPECT_EQ(page->window()->focusWidget(), page->nameInput()->lineEdit());
+
+    // The unchanged template rows: the first empty value takes the focus (not the first
+    // field's name, whose text a keystroke would replace).
     page->nameController()->setText(QStringLiteral("网银"));
-    page->saveButton()->click();
+    pressSave();
     ASSERT_TRUE(waitForToast(QStringLiteral("字段不能为空")));
     EXPECT_FALSE(page->isSaving());
     EXPECT_TRUE(page->saveButton()->isEnabled());
+    EXPECT_EQ(page->window()->focusWidget(), page->fieldEditors()[0]->valueLineEdit());
+    EXPECT_FALSE(page->fieldEditors()[0]->nameInput()->lineEdit()->hasSelectedText());
 
-    // Only a field name missing, after the first row was filled.
+    // Only a field name missing, after the first rows were filled: that name takes the focus,
+    // and the form scrolls to it rather than to the top.
     page->row(0).value->setText(QStringLiteral("alice"));
     page->row(1).value->setText(QStringLiteral("pw"));
     page->row(2).value->setText(QStringLiteral("https://bank.example"));
     page->row(2).name->setText(QString());
-    toasts.clear();
-    page->saveButton()->click();
+    scroll->setValue(scroll->maximum());
+    pressSave();
     ASSERT_TRUE(waitForToast(QStringLiteral("字段不能为空")));
+    QLineEdit* missingName = page->fieldEditors()[2]->nameInput()->lineEdit();
+    EXPECT_EQ(page->window()->focusWidget(), missingName);
+    const QRect shown(missingName->mapTo(page->scrollArea()->viewport(), QPoint()), missingName->size());
+    EXPECT_TRUE(page->scrollArea()->viewport()->rect().contains(shown));
 
     QTest::qWait(100);
     EXPECT_EQ(items->items().size(), before);
@@ -177,6 +198,56 @@ TEST_F(AddItemPageTest, AFilledLoginIsSentWithItsSensitiveValuesSealedInRowOrder
             EXPECT_EQ(fields[j].fieldValue, expected[j].plain);
         }
     }
+}
+
+// Return in the note and in a multi-line value makes a new line; the lines are saved and
+// come back in the edit form.
+TEST_F(AddItemPageTest, MultiLineNotesAreTypedSavedAndReadBackWithTheirLines)
+{
+    AddItemPage* page = openAdd(QStringLiteral("SSH_KEY"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->rowCount(), 3);
+    ASSERT_EQ(page->row(2).fieldType, QStringLiteral("NOTES"));
+    page->nameController()->setText(QStringLiteral("部署机"));
+    page->row(0).value->setText(QStringLiteral("deploy"));
+    remember(QStringLiteral("key-line-1\nkey-line-2"));
+    page->row(1).value->setText(QStringLiteral("key-line-1\nkey-line-2"));
+
+    const auto typeLines = [](QPlainTextEdit* edit, const QString& first, const QString& second) {
+        edit->setFocus();
+        QTest::keyClicks(edit, first);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, second);
+    };
+    QPlainTextEdit* remark = page->remarkInput();
+    ASSERT_NE(remark, nullptr);
+    typeLines(remark, QStringLiteral("first line"), QStringLiteral("second line"));
+    QPlainTextEdit* notes = page->fieldEditors()[2]->valueTextEdit();
+    ASSERT_NE(notes, nullptr);
+    typeLines(notes, QStringLiteral("door code"), QStringLiteral("ask Wei"));
+    // Return neither saved the form nor left the input.
+    EXPECT_FALSE(page->isSaving());
+    EXPECT_EQ(page->window()->focusWidget(), notes);
+    EXPECT_EQ(page->remarkController()->text(), QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(page->row(2).value->text(), QStringLiteral("door code\nask Wei"));
+
+    page->saveButton()->click();
+    ASSERT_TRUE(waitForToast(QStringLiteral("保存成功"))) << toasts.join(u'|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return workspace->state().detailItemId.has_value(); }));
+    const qint64 id = *workspace->state().detailItemId;
+    const std::optional<ItemRecord> item = items->getItemById(id);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->remark, QStringLiteral("first line\nsecond line"));
+    const QList<FieldRecord> fields = heldFields(id);
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(opened(fields[1].fieldValue), QStringLiteral("key-line-1\nkey-line-2"));
+    EXPECT_EQ(fields[2].fieldValue, QStringLiteral("door code\nask Wei"));
+
+    workspace->openEditPanel(id);
+    EditItemPage* edit = panelPage<EditItemPage>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->remarkInput()->toPlainText(), QStringLiteral("first line\nsecond line"));
+    EXPECT_EQ(edit->fieldEditors()[2]->valueTextEdit()->toPlainText(), QStringLiteral("door code\nask Wei"));
 }
 
 TEST_F(AddItemPageTest, TagsAreAttachedByTrimmedNameOrSuggestionAndRemovedByName)

@@ -5,7 +5,7 @@
 
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/state/AppContext.h"
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 #include "shell/design/Toast.h"
 
 #include "ContextNavigator.h"

@@ -8,7 +8,7 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/service/ServiceCalls.h"
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ConfirmDialog.h"
@@ -19,6 +19,7 @@
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "vault_ui/detail/ItemDetailPage.h"
+#include "vault_ui/fields/FieldValueView.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "ContextNavigator.h"
@@ -29,7 +30,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <memory>
 
@@ -402,6 +406,78 @@ TEST_F(ItemDetailTest, APageClosedWhileItsCallWaitsIsLeftAloneButTheListStillFol
     ASSERT_TRUE(waitFor([&] { return items->getItemById(id) && items->getItemById(id)->isFavorite == 1; }));
     QTest::qWait(50);
     EXPECT_TRUE(toasts->shown.isEmpty()) << toasts->shown.join(u'|').toStdString();
+}
+
+// A favourite or an archive updates the page in place: the revealed password stays revealed
+// in the same row without being opened again, and the page stays where it was scrolled to.
+TEST_F(ItemDetailTest, AFavouriteAndAnArchiveKeepTheRevealedValueAndTheScrollPosition)
+{
+    const qint64 id = createLogin(QStringLiteral("公司内网"));
+    ItemDetailPage* page = openDetail(id, 1500);
+    ASSERT_NE(page, nullptr);
+    workspace->resize(1500, 420);  // short enough for the page to scroll
+    ASSERT_EQ(page->fieldViews().size(), 3);
+    FieldValueView* password = page->fieldViews()[1];
+    ASSERT_TRUE(waitFor([&] { return password->displayValue() == kSecret; }));
+    password->toggleHidden();
+    ASSERT_FALSE(password->isValueHidden());
+    const int openings = password->openingCount();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 40; }));
+    bar->setValue(40);
+
+    const auto keepsItsPlace = [&] {
+        ASSERT_EQ(page->fieldViews().size(), 3);
+        EXPECT_EQ(page->fieldViews()[1], password);
+        EXPECT_FALSE(password->isValueHidden());
+        EXPECT_EQ(password->openingCount(), openings);
+        EXPECT_EQ(password->displayValue(), kSecret);
+        EXPECT_EQ(page->findChild<QScrollArea*>(), scroll);
+        EXPECT_EQ(bar->value(), 40);
+    };
+    page->chooseMenuAction(Action::favorite);
+    ASSERT_TRUE(toasts->waitFor(QStringLiteral("收藏成功")));
+    ASSERT_TRUE(waitFor([&] { return page->item() && page->item()->isFavorite == 1; }));
+    EXPECT_EQ(chipLabels(page->headerChips()), (QStringList{QStringLiteral("登陆信息"), QStringLiteral("已收藏")}));
+    keepsItsPlace();
+
+    page->chooseMenuAction(Action::archive);
+    ConfirmDialog* question = waitForQuestion();
+    ASSERT_NE(question, nullptr);
+    question->yesButton()->click();
+    ASSERT_TRUE(toasts->waitFor(QStringLiteral("归档成功")));
+    ASSERT_TRUE(waitFor([&] { return page->item() && page->item()->archived == 1; }));
+    EXPECT_EQ(chipLabels(page->headerChips()),
+              (QStringList{QStringLiteral("登陆信息"), QStringLiteral("已收藏"), QStringLiteral("已归档")}));
+    keepsItsPlace();
+}
+
+// The mouse's back button or the back key over the page closes the panel, and only over it.
+TEST_F(ItemDetailTest, ABackRequestOverThePageClosesThePanel)
+{
+    const qint64 id = createLogin(QStringLiteral("后退"));
+    for (const bool key : {false, true}) {
+        SCOPED_TRACE(key ? "back key" : "back button");
+        ItemDetailPage* page = openDetail(id, 1500);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(workspace->state().panelRoute);
+        QWidget* list = workspace->findChild<QWidget*>(QStringLiteral("itemListArea"));
+        ASSERT_NE(list, nullptr);
+        // Aimed elsewhere in the workspace, it leaves the panel open.
+        QTest::mouseClick(list, Qt::BackButton);
+        EXPECT_TRUE(workspace->state().panelRoute);
+
+        QPointer<ItemDetailPage> shown(page);
+        QWidget* target = page->nameLabel();
+        if (key)
+            QTest::keyClick(target, Qt::Key_Back);
+        else
+            QTest::mouseClick(target, Qt::BackButton);
+        EXPECT_FALSE(workspace->state().panelRoute);
+        ASSERT_TRUE(waitFor([&] { return shown.isNull(); }));
+    }
 }
 
 TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)

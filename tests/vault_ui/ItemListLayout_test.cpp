@@ -2,7 +2,7 @@
 // fill the window, the empty text takes the room, not the header and search cards.
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/TextLabel.h"
 #include "vault_ui/workspace/ItemListPage.h"
 #include "vault_ui/workspace/MainFrames.h"

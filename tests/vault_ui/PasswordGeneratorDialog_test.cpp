@@ -2,7 +2,7 @@
 // tiles, copy without a wipe, "使用" and closing, and its look in both themes.
 #include "core/clipboard/ClipboardClearState.h"
 #include "core/state/AppContext.h"
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/SnackBar.h"

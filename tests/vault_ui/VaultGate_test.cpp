@@ -236,19 +236,20 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
     const QString taken = QStringLiteral("已存在同名保险库，请更换名称");
     const struct {
         QString name, password, confirmation, toast;
+        int atFault;  // the field that takes the focus: name 0, password 1, confirmation 2
     } cases[] = {
-        {QString(), kMasterPassword, kMasterPassword, missing},
-        {QStringLiteral("新库"), QStringLiteral("   "), QStringLiteral("   "), missing},
-        {QStringLiteral("新库"), kMasterPassword, QString(), missing},
+        {QString(), kMasterPassword, kMasterPassword, missing, 0},
+        {QStringLiteral("新库"), QStringLiteral("   "), QStringLiteral("   "), missing, 1},
+        {QStringLiteral("新库"), kMasterPassword, QString(), missing, 2},
         // An empty name wins over a mismatch: the checks run in order.
-        {QStringLiteral("  "), kMasterPassword, QStringLiteral("Other#Pass2024"), missing},
-        {QStringLiteral("新库"), kMasterPassword, QStringLiteral("Other#Pass2024"), differs},
-        {QStringLiteral("新库"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), rule},
-        {QStringLiteral("新库"), QStringLiteral("Ab1!"), QStringLiteral("Ab1!"), rule},
+        {QStringLiteral("  "), kMasterPassword, QStringLiteral("Other#Pass2024"), missing, 0},
+        {QStringLiteral("新库"), kMasterPassword, QStringLiteral("Other#Pass2024"), differs, 2},
+        {QStringLiteral("新库"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), rule, 1},
+        {QStringLiteral("新库"), QStringLiteral("Ab1!"), QStringLiteral("Ab1!"), rule, 1},
         // 25 characters holding every class.
-        {QStringLiteral("新库"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), rule},
-        {QStringLiteral("新库"), QStringLiteral("Abcdefgh12"), QStringLiteral("Abcdefgh12"), rule},
-        {QStringLiteral(" 工作 "), kMasterPassword, kMasterPassword, taken},
+        {QStringLiteral("新库"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), rule, 1},
+        {QStringLiteral("新库"), QStringLiteral("Abcdefgh12"), QStringLiteral("Abcdefgh12"), rule, 1},
+        {QStringLiteral(" 工作 "), kMasterPassword, kMasterPassword, taken, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.name + u'/' + c.password + u'/' + c.confirmation).toStdString());
@@ -263,6 +264,11 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
         EXPECT_EQ(app->vaultList->vaults().size(), 1);
         EXPECT_EQ(gate->createForm()->confirmationField()->text(), c.confirmation);
         EXPECT_EQ(gate->page(), VaultGateScreen::Page::create);
+        // The focus is in the field at fault, with nothing selected to type over.
+        CreateVaultForm* form = gate->createForm();
+        AppTextField* fields[] = {form->nameField(), form->passwordField(), form->confirmationField()};
+        EXPECT_EQ(gate->window()->focusWidget(), fields[c.atFault]->lineEdit());
+        EXPECT_FALSE(fields[c.atFault]->lineEdit()->hasSelectedText());
     }
 
     // A name that differs only in letter case is another vault.
@@ -274,6 +280,64 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
     ASSERT_TRUE(waitForToast(QStringLiteral("创建成功"))) << toasts.join(u'|').toStdString();
     EXPECT_EQ(app->vaultList->vaults().size(), 3);
     EXPECT_EQ(gate->page(), VaultGateScreen::Page::unlock);
+    // The unlock form that comes back takes the focus, not the sign-out icon of the bar.
+    ASSERT_TRUE(waitFor([&] { return !gate->isCreating(); }));
+    EXPECT_EQ(gate->window()->focusWidget(), gate->unlockPasswordField()->lineEdit());
+}
+
+// Which control holds the focus when the gate opens and after each unlock that fails: the
+// master password, whether the unlock came from the button or from Return in the field.
+TEST_F(VaultGateTest, TheMasterPasswordHoldsTheFocusOnOpenAndAfterAFailedUnlock)
+{
+    signUp();
+    createVault(QStringLiteral("工作"), kMasterPassword);
+    openGate();
+    ASSERT_TRUE(waitForPage(VaultGateScreen::Page::unlock));
+    QLineEdit* password = gate->unlockPasswordField()->lineEdit();
+    ASSERT_TRUE(waitFor([&] { return gate->window()->focusWidget() == password; }));
+
+    const struct {
+        const char* name;
+        QString typed;
+        QString toast;
+        bool byButton;
+    } cases[] = {
+        {"empty, button", QString(), QStringLiteral("请输入主密码"), true},
+        {"wrong, button", QStringLiteral("Wrong#Pass2024"), QStringLiteral("主密码错误"), true},
+        {"wrong, Return", QStringLiteral("Wrong#Pass2024"), QStringLiteral("主密码错误"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        toasts.clear();
+        typeUnlockPassword(c.typed);
+        if (c.byButton) {
+            // A keyboard press: the button holds the focus while it turns busy.
+            gate->unlockButton()->setFocus();
+            QTest::keyClick(gate->unlockButton(), Qt::Key_Space);
+        } else {
+            password->setFocus();
+            QTest::keyClick(password, Qt::Key_Return);
+        }
+        if (gate->isUnlocking()) {
+            // Busy, the button hands the focus to nobody (the next control would be the link).
+            EXPECT_NE(gate->window()->focusWidget(), gate->createVaultLink());
+        }
+        ASSERT_TRUE(waitForToast(c.toast)) << toasts.join(u'|').toStdString();
+        ASSERT_TRUE(waitFor([&] { return !gate->isUnlocking(); }));
+        EXPECT_EQ(gate->window()->focusWidget(), password);
+    }
+
+    // The create form's first field takes the focus when it opens; back on the unlock form the
+    // master password does again.
+    gate->createVaultLink()->setFocus();
+    QTest::keyClick(gate->createVaultLink(), Qt::Key_Space);
+    ASSERT_EQ(gate->page(), VaultGateScreen::Page::create);
+    EXPECT_EQ(gate->window()->focusWidget(), gate->createForm()->nameField()->lineEdit());
+    gate->createForm()->backButton()->setFocus();
+    QTest::keyClick(gate->createForm()->backButton(), Qt::Key_Space);
+    ASSERT_EQ(gate->page(), VaultGateScreen::Page::unlock);
+    EXPECT_EQ(gate->window()->focusWidget(), password);
+    EXPECT_NE(gate->window()->focusWidget(), gate->logOutButton());
 }
 
 TEST_F(VaultGateTest, TheBiometricOfferAfterAFirstUnlockStoresOnlyWhenAccepted)
@@ -360,11 +424,17 @@ TEST_F(VaultGateTest, TheAvatarPickerSetsTheKeyAndCancelLeavesIt)
     form->passwordField()->setText(QString());
     EXPECT_EQ(form->strengthLabel()->text(), QStringLiteral("弱"));
 
+    form->nameField()->lineEdit()->setFocus();
     form->showAvatarPicker();
     ASSERT_TRUE(form->openPicker());
+    // Inside the window, with the focus in its card.
+    EXPECT_FALSE(form->openPicker()->isWindow());
+    EXPECT_TRUE(form->openPicker()->card()->isAncestorOf(gate->window()->focusWidget()));
     form->openPicker()->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return !form->openPicker(); }));
     EXPECT_EQ(form->avatarKey(), QStringLiteral("account_balance"));
+    // The focus goes back where it was.
+    EXPECT_EQ(gate->window()->focusWidget(), form->nameField()->lineEdit());
 
     form->showAvatarPicker();
     ASSERT_TRUE(form->openPicker());
@@ -455,8 +525,13 @@ TEST_F(VaultGateTest, BothFormsLayOutAtThreeWidthsInBothThemes)
             gate->createForm()->showAvatarPicker();
             ASSERT_TRUE(gate->createForm()->openPicker());
             QTest::qWait(50);
-            const QPixmap picker = gate->createForm()->openPicker()->grab();
-            EXPECT_LE(picker.width() / picker.devicePixelRatio(), 400);
+            // Drawn in the window over a scrim, as the other dialogs are.
+            AvatarPickerDialog* open = gate->createForm()->openPicker();
+            EXPECT_FALSE(open->isWindow());
+            EXPECT_EQ(open->geometry(), gate->rect());
+            EXPECT_LE(open->card()->width(), AvatarPickerDialog::kMaxWidth);
+            EXPECT_LE(open->card()->height(), gate->height() * 0.7 + 1);
+            const QPixmap picker = gate->grab();
             if (!folder.isEmpty()) {
                 EXPECT_TRUE(picker.save(folder + QStringLiteral("/picker") + suffix));
             }

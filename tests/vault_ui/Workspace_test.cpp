@@ -5,10 +5,11 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/OverlayDialog.h"
 #include "shell/design/SidebarNavItem.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
@@ -31,11 +32,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace tamsora;
 using namespace tamsora::test;
@@ -126,7 +129,7 @@ protected:
     void resizeTo(int width)
     {
         workspace->resize(width, 800);
-        const HarmonyWindowSize target = windowSizeFor(width);
+        const WindowSizeClass target = windowSizeFor(width);
         EXPECT_TRUE(QTest::qWaitFor([&] { return workspace->sizeClass() == target; }));
         QTest::qWait(10);
     }
@@ -137,12 +140,19 @@ protected:
         return frame ? frame->listPage() : nullptr;
     }
 
-    QList<qint64> rowIds() const
+    // The list page once it took the state's changes: it merges the notifications of one
+    // turn into one update on the next.
+    ItemListPage* settled() const
     {
-        QList<qint64> ids;
-        for (ItemListRow* row : page()->rows())
-            ids << row->itemId().value_or(-1);
-        return ids;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page()->hasPendingUpdate(); }));
+        return page();
+    }
+
+    QList<qint64> rowIds() const { return settled()->shownItemIds(); }
+
+    void tapRow(int row) const
+    {
+        QTest::mouseClick(page()->listArea()->viewport(), Qt::LeftButton, {}, page()->rowRect(row).center());
     }
 
     SidebarContent* sidebar() const { return workspace->frame()->findChild<SidebarContent*>(); }
@@ -160,7 +170,7 @@ TEST_F(WorkspaceTest, RowsShowTheHeldItemsAndFollowSearchCategoryAndSort)
     EXPECT_EQ(rowIds(), (QList<qint64>{1, 3, 2}));
     EXPECT_EQ(page()->headerTitle(), QStringLiteral("全部项目"));
     EXPECT_EQ(page()->headerSubtitle(), QStringLiteral("3 个项目"));
-    EXPECT_EQ(page()->rows().first()->nameLabel()->text(), QStringLiteral("中国银行"));
+    EXPECT_EQ(page()->paintedRow(0)->nameLabel()->text(), QStringLiteral("中国银行"));
 
     // Typing is applied once, after the pause; pinyin initials find the Chinese name.
     page()->searchField()->setFocus();
@@ -187,15 +197,15 @@ TEST_F(WorkspaceTest, RowsShowTheHeldItemsAndFollowSearchCategoryAndSort)
 
     // Title order by code units: Latin before 中 (U+4E2D) before 家 (U+5BB6).
     page()->pickSortOrder(sortByTitleText());
-    EXPECT_EQ(page()->sortButton()->text(), sortByTitleText());
+    EXPECT_EQ(settled()->sortButton()->text(), sortByTitleText());
     EXPECT_EQ(rowIds(), (QList<qint64>{2, 1, 3}));
 
-    // A search with no match shows the empty text.
+    // A search with no match shows the empty text; a search text set elsewhere shows in
+    // the field once it is not being typed in.
     items->setSearchText(QStringLiteral("没有这个"));
-    EXPECT_TRUE(page()->isEmptyTextShown());
-    EXPECT_EQ(page()->headerSubtitle(), QStringLiteral("0 个项目"));
-    // A search text set elsewhere shows in the field once it is not being typed in.
     page()->searchField()->clearFocus();
+    EXPECT_TRUE(settled()->isEmptyTextShown());
+    EXPECT_EQ(page()->headerSubtitle(), QStringLiteral("0 个项目"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page()->searchField()->text() == QStringLiteral("没有这个"); }));
 }
 
@@ -221,9 +231,10 @@ TEST_F(WorkspaceTest, SidebarListsChangeTheRowsAndCloseThePanel)
     ASSERT_TRUE(QTest::qWaitFor([&] { return items->listFilter() == 2; }));
     EXPECT_EQ(rowIds(), (QList<qint64>{4}));
     // The archived favourite carries both chips, the favourite first.
-    ASSERT_EQ(page()->rows().first()->chips().size(), 2);
-    EXPECT_EQ(page()->rows().first()->chips()[0]->label(), QStringLiteral("收藏"));
-    EXPECT_EQ(page()->rows().first()->chips()[1]->label(), QStringLiteral("归档"));
+    const QList<StatusChip*> chips = page()->paintedRow(0)->chips();
+    ASSERT_EQ(chips.size(), 2);
+    EXPECT_EQ(chips[0]->label(), QStringLiteral("收藏"));
+    EXPECT_EQ(chips[1]->label(), QStringLiteral("归档"));
 
     // The settings entry is never highlighted.
     QTest::mouseClick(entries[3], Qt::LeftButton);
@@ -239,8 +250,8 @@ TEST_F(WorkspaceTest, ResizingThroughTheThreeFramesKeepsTheOpenDetail)
     EXPECT_FALSE(wide->panelPane()->isVisible());
 
     // A tap highlights the row at once and opens the detail 100 ms later.
-    QTest::mouseClick(page()->rows()[1]->surface(), Qt::LeftButton);
-    EXPECT_TRUE(page()->rows()[1]->isRowSelected());
+    tapRow(1);
+    EXPECT_TRUE(page()->paintedRow(1)->isRowSelected());
     EXPECT_FALSE(workspace->state().detailItemId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->state().detailItemId == 3; }));
     ASSERT_NE(wide->panel(), nullptr);
@@ -417,7 +428,9 @@ TEST_F(WorkspaceTest, QuickTypingSetsTheSearchOnce)
 {
     open(1500);
     int searches = 0;
-    QObject::connect(items.get(), &ItemListState::changed, [&] { ++searches; });
+    // The count ends with the test body: the teardown's reset of the search emits again.
+    QObject counting;
+    QObject::connect(items.get(), &ItemListState::changed, &counting, [&] { ++searches; });
     page()->searchField()->setFocus();
     QTest::keyClicks(page()->searchField(), QStringLiteral("git"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return items->searchText() == QStringLiteral("git"); }));
@@ -474,9 +487,9 @@ void turnWheel(QWidget* target, int notches)
 }
 
 // A press on `target`, a move `down` pixels lower with the button held, and the release.
-void dragDown(QWidget* target, int down)
+void dragDown(QWidget* target, int down, std::optional<QPointF> start = std::nullopt)
 {
-    const QPointF from(target->width() / 2.0, target->height() / 2.0);
+    const QPointF from = start.value_or(QPointF(target->width() / 2.0, target->height() / 2.0));
     const QPointF to = from + QPointF(0, down);
     QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -495,8 +508,8 @@ void dragDown(QWidget* target, int down)
 TEST_F(WorkspaceTest, PullingDownAtTheListsTopRefreshesTheItems)
 {
     open(1500);
-    ASSERT_EQ(page()->rows().size(), 3);
-    QWidget* row = page()->rows()[1]->surface();
+    ASSERT_EQ(page()->visibleCount(), 3);
+    const QPointF row = QRectF(page()->rowRect(1)).center();
     QWidget* list = page()->listArea()->viewport();
     QWidget* indicator = page()->refreshIndicator();
 
@@ -513,20 +526,20 @@ TEST_F(WorkspaceTest, PullingDownAtTheListsTopRefreshesTheItems)
     EXPECT_LT(indicator->geometry().bottom(), ItemListPage::kRefreshDisplacement + indicator->height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page()->pullDistance() == 0; }));
     EXPECT_FALSE(indicator->isVisible());
-    EXPECT_EQ(page()->rows().size(), 3);
+    EXPECT_EQ(page()->visibleCount(), 3);
 
     // A short drag neither refreshes nor counts as a tap on the row it started on.
-    dragDown(row, ItemListPage::kPullToRefreshDistance / 2);
+    dragDown(list, ItemListPage::kPullToRefreshDistance / 2, row);
     QTest::qWait(ItemListPage::kOpenDetailDelayMs + 50);
     EXPECT_FALSE(workspace->state().panelRoute);
     EXPECT_FALSE(page()->highlightedItemId());
     EXPECT_EQ(page()->pullDistance(), 0);
-    EXPECT_EQ(page()->rows().size(), 3);
+    EXPECT_EQ(page()->visibleCount(), 3);
 
     // Two quick notches reach the distance: the refresh runs.
     turnWheel(list, 1);
     turnWheel(list, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->rows().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->visibleCount() == 0; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
     EXPECT_FALSE(indicator->isVisible());
     EXPECT_EQ(page()->pullDistance(), 0);
@@ -572,11 +585,12 @@ TEST_F(WorkspaceTest, ADragFarEnoughRefreshesAndAWheelAwayFromTheTopOnlyScrolls)
     turnWheel(page()->listArea()->viewport(), 3);
     EXPECT_EQ(page()->pullDistance(), 0);
     EXPECT_LT(bar->value(), 200);
-    EXPECT_EQ(page()->rows().size(), 53);
+    EXPECT_EQ(page()->visibleCount(), 53);
 
     bar->setValue(0);
-    dragDown(page()->rows()[0]->surface(), ItemListPage::kPullToRefreshDistance + 40);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->rows().isEmpty(); }));
+    dragDown(page()->listArea()->viewport(), ItemListPage::kPullToRefreshDistance + 40,
+             QRectF(page()->rowRect(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->visibleCount() == 0; }));
     QTest::qWait(ItemListPage::kOpenDetailDelayMs + 50);
     EXPECT_FALSE(workspace->state().panelRoute);
 }
@@ -588,14 +602,8 @@ TEST_F(WorkspaceTest, AListMadeAgainInTheSameWorkspaceComesBackToItsScrollPositi
     open(700);
     QScrollBar* bar = page()->listArea()->verticalScrollBar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 3000; }));
-    // Far enough down that the first batch of rows does not reach it.
-    for (int turn = 0; turn < 50 && bar->maximum() < 6000; ++turn) {
-        bar->setValue(bar->maximum());
-        QTest::qWait(10);
-    }
     const int kept = std::min(bar->maximum(), 6000);
     bar->setValue(kept);
-    ASSERT_GT(page()->rows().size(), ItemListPage::kRowBatch);
 
     // The medium frame shows the panel in place of the list and makes a new list on close.
     workspace->openDetailPanel(20);
@@ -629,7 +637,7 @@ TEST_F(WorkspaceTest, ATapBesideTheSearchFieldLeavesTheFocusInIt)
         menu->close();
 
     // A row tap too: the detail opens and typing still goes to the search.
-    QTest::mouseClick(page()->rows()[0]->surface(), Qt::LeftButton);
+    tapRow(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return workspace->state().detailItemId == 1; }));
     EXPECT_TRUE(search->hasFocus());
 
@@ -674,13 +682,13 @@ TEST_F(WorkspaceTest, LockEmptiesTheListAndGoesBackToTheVaultGate)
     auto navigator = std::make_shared<RecordingNavigator>(&context);
     appNavigatorKey().mount(navigator);
     open(1500);
-    ASSERT_EQ(page()->rows().size(), 3);
+    ASSERT_EQ(page()->visibleCount(), 3);
     workspace->lockAndLeave();
     EXPECT_EQ(navigator->routes, QStringList{QStringLiteral("/vault")});
     EXPECT_TRUE(items->items().isEmpty());
     // The next workspace shows nothing of the locked vault.
     open(1500);
-    EXPECT_TRUE(page()->rows().isEmpty());
+    EXPECT_TRUE(page()->visibleCount() == 0);
     EXPECT_TRUE(page()->isEmptyTextShown());
 }
 
@@ -707,3 +715,77 @@ TEST(WorkspaceStateRules, OperationsKeepOnlyTheOpenPanelsSubject)
 }
 
 }  // namespace
+
+// The desktop keys, wherever the focus is in the workspace (or nowhere): Escape closes the
+// open panel as the back request does, Ctrl+F puts the focus in the search field, F5 runs the
+// pull's refresh. Escape in a dialog over the workspace is the dialog's.
+TEST_F(WorkspaceTest, EscapeCtrlFAndF5ActAsBackSearchAndPull)
+{
+    open(1500);
+    auto* wide = qobject_cast<MainLayout*>(workspace->frame());
+    ASSERT_NE(wide, nullptr);
+    QLineEdit* search = page()->searchField();
+
+    // Ctrl+F from the list and from nowhere.
+    page()->listArea()->setFocus();
+    QTest::keyClick(workspace->window()->focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), search);
+    search->clearFocus();
+    ASSERT_EQ(workspace->window()->focusWidget(), nullptr);
+    QTest::keyClick(workspace.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), search);
+
+    // Escape closes a detail panel, with the focus inside it or nowhere.
+    for (const bool focusInside : {true, false}) {
+        SCOPED_TRACE(focusInside ? "focus in the panel" : "no focus");
+        workspace->openDetailPanel(3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+        QWidget* target = workspace.get();
+        if (focusInside) {
+            wide->panel()->setFocus();
+            target = wide->panel();
+        } else if (QWidget* focused = workspace->window()->focusWidget()) {
+            focused->clearFocus();
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(workspace->state().panelRoute);
+    }
+    // With no panel Escape does nothing.
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_FALSE(workspace->state().panelRoute);
+
+    // Escape in the add form closes it through its own close (the back request's path).
+    workspace->openAddPanel(QStringLiteral("LOGIN"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+    auto* field = wide->panel()->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(workspace->state().panelRoute);
+
+    // F5 refreshes as a pull does: this vault has no service, so the list empties.
+    ASSERT_EQ(rowIds().size(), 3);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->visibleCount() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->isRefreshing(); }));
+}
+
+TEST_F(WorkspaceTest, KeysInADialogOverTheWorkspaceAreTheDialogs)
+{
+    open(1500);
+    workspace->openDetailPanel(3);
+    auto* wide = qobject_cast<MainLayout*>(workspace->frame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wide->panel() != nullptr; }));
+    OverlayDialog dialog(workspace.get(), 400, true);
+    auto* inside = new QLineEdit;
+    dialog.contentLayout()->addWidget(inside);
+    dialog.open();
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(workspace->window()->focusWidget(), inside);
+    QTest::keyClick(inside, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(workspace->state().detailItemId, 3);
+}

@@ -15,7 +15,7 @@ fi
 mkdir -p "$out"
 runner="$src/windows/runner"
 "$windres" --input "$rc" --output "$out/runner_res.o" --output-format=coff
-"$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -static -I"$runner" \
+"$cxx" -std=c++20 -O1 -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2 -Wundef -Werror -static -I"$runner" \
   "$src/tests/windows/win32_pieces_tests.cpp" \
   "$runner/CommandLine.cpp" "$runner/TitleBarTheme.cpp" "$runner/ProcessSetup.cpp" "$runner/RegCommand.cpp" \
   "$out/runner_res.o" -ldwmapi -lole32 -lshell32 -ladvapi32 \

@@ -383,7 +383,8 @@ Reply StandinService::listDevices(Context& c)
 Reply StandinService::userInfo(Context& c)
 {
     Json info = Json::object();
-    info["phone"] = u8(c.user->phone);
+    // A phone number travels only sealed for the client, as the account page expects it.
+    info["phone"] = u8(seal(c.user->phone));
     info["nickname"] = u8(c.user->nickname);
     info["avatar"] = "";
     info["is_vip"] = 0;

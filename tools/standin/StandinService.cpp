@@ -1,6 +1,7 @@
 #include "StandinService.h"
 
 #include "StandinCommon.h"
+#include "platform/ErrorText.h"
 
 #include "core/crypto/CryptoError.h"
 #include "platform/Log.h"
@@ -123,7 +124,7 @@ Reply StandinService::handle(const Request& request)
         return dispatch(request);
     } catch (const std::exception& e) {
         logError(QStringLiteral("处理请求失败: ") + QString::fromUtf8(request.method) + u' ' + request.path
-                 + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                 + QStringLiteral(": ") + errorText(e));
     } catch (...) {
         logError(QStringLiteral("处理请求失败: ") + QString::fromUtf8(request.method) + u' ' + request.path);
     }

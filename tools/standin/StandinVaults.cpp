@@ -4,7 +4,7 @@
 
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
-#include "core/crypto/SrpServer.h"
+#include "SrpServer.h"
 
 #include <algorithm>
 

@@ -8,21 +8,15 @@
 #include "RegCommand.h"
 #include "TitleBarTheme.h"
 
+#include "app.h"
 #include "platform/DeviceAuthenticator.h"
 #include "platform/DeviceInfo.h"
 #include "platform/KeychainSecureStore.h"
 #include "platform/KeychainStore.h"
-#include "platform/PlatformServices.h"
-#include "platform/PreferencesStore.h"
 #include "shell/app/AutoStart.h"
 #include "shell/app/HostProgram.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/SystemBrightness.h"
-#include "shell/platform/QtFileDialogs.h"
-#include "shell/platform/QtScreenInfo.h"
-#include "shell/platform/QtTrayService.h"
-#include "shell/platform/QtUrlOpener.h"
-#include "shell/platform/QtWindowManager.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -134,6 +128,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     prepareApplication(app);
+    registerScreens();
     QStringList arguments{QApplication::applicationFilePath()};
     for (const std::string& a : win32::commandLineArguments())
         arguments << QString::fromStdString(a);
@@ -145,19 +140,10 @@ int main(int argc, char** argv)
         return 1;
     }
     win32::updateTitleBarTheme(reinterpret_cast<HWND>(window->winId()));
-    QPointer<MainWindow> windowRef(window);
-
-    // The seven platform services, in this order, then the stores the core uses besides.
-    PlatformServices::registerFileDialogs(std::make_shared<QtFileDialogs>([windowRef] { return windowRef.data(); }));
-    PlatformServices::registerSecureStore(std::make_shared<KeychainSecureStore>());
-    PlatformServices::registerLocalUserVerification(std::make_shared<UnavailableDeviceAuthenticator>());
-    PlatformServices::registerScreenInfo(std::make_shared<QtScreenInfo>());
-    PlatformServices::registerTray(std::make_shared<QtTrayService>());
-    PlatformServices::registerUrlOpener(std::make_shared<QtUrlOpener>());
-    PlatformServices::registerWindowManager(std::make_shared<QtWindowManager>(window));
-    PlatformServices::registerPreferences(std::make_shared<SettingsPreferencesStore>());
-    PlatformServices::registerDeviceInfo(createSystemDeviceInfo());
-    PlatformServices::registerKeychainStore(createSystemKeychainStore());
+    registerPlatformServices(window, {.secureStore = std::make_shared<KeychainSecureStore>(),
+                                      .localUserVerification = std::make_shared<UnavailableDeviceAuthenticator>(),
+                                      .deviceInfo = createSystemDeviceInfo(),
+                                      .keychainStore = createSystemKeychainStore()});
 
     setAutoStartRegistrar(std::make_shared<RunValueRegistrar>());
     setSystemBrightnessFactory([]() -> std::unique_ptr<SystemBrightnessSource> {
@@ -170,6 +156,6 @@ int main(int argc, char** argv)
 
     const int code = runApplication(app, window);
     app.removeNativeEventFilter(&themeFilter);
-    PlatformServices::replaceAll({});
+    releasePlatformServices();
     return code;
 }

@@ -9,6 +9,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/UrlOpener.h"
 #include "shell/app/AutoStart.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
@@ -56,7 +57,7 @@ public:
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        row->addWidget(new IconView(0xF815, 20, ColorRef(&AppPalette::warning)), 0, Qt::AlignTop);
+        row->addWidget(new IconView(icons::infoOutlineRounded, 20, ColorRef(&AppPalette::warning)), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
         texts->addWidget(new TextLabel(QStringLiteral("说明"), AppTypography::labelLarge.withWeight(700)));
@@ -87,9 +88,9 @@ AppearanceSettingsPage::AppearanceSettingsPage(AppContext* context, QWidget* par
             theme->setThemeMode(kThemeModes[position]);
     });
     auto* column = new SettingsColumn;
-    column->add(new SettingsSection(QStringLiteral("显示偏好"), 0xF24F,
+    column->add(new SettingsSection(QStringLiteral("显示偏好"), icons::paletteOutlined,
                                     {settingsRow(QStringLiteral("主题选择"), QStringLiteral("控制应用界面的明暗模式"),
-                                                 0xEEF9, {}, [&](SettingsRowOptions& o) { o.trailing = chooser_; })}));
+                                                 icons::brightness6Outlined, {}, [&](SettingsRowOptions& o) { o.trailing = chooser_; })}));
     framed(this, column, QStringLiteral("外观"));
     if (theme)
         connect(theme, &ThemeState::changed, this,
@@ -121,8 +122,8 @@ void AutoStartPage::rebuild()
         });
         auto* column = new SettingsColumn;
         column->add(new SettingsSection(
-            QStringLiteral("桌面集成"), 0xEFB2,
-            {settingsRow(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"), 0xF00B8, {},
+            QStringLiteral("桌面集成"), icons::desktopWindowsOutlined,
+            {settingsRow(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"), icons::powerSettingsNewRounded, {},
                          [&](SettingsRowOptions& o) { o.trailing = toggle_; })}));
         column->add(new NoteCard);
         next = column;
@@ -193,24 +194,24 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AboutPage"));
     auto* column = new SettingsColumn;
-    column->add(new SettingsSection(QStringLiteral("应用信息"), 0xF815,
-                                    {settingsRow(QStringLiteral("版本信息"), QStringLiteral("v1.3.0"), 0xF0216, {},
+    column->add(new SettingsSection(QStringLiteral("应用信息"), icons::infoOutlineRounded,
+                                    {settingsRow(QStringLiteral("版本信息"), QStringLiteral("v1.3.0"), icons::tagRounded, {},
                                                  [&](SettingsRowOptions& o) { o.showChevron = false; })}));
     column->add(new SettingsSection(
-        QStringLiteral("联系与支持"), 0xF01F5,
+        QStringLiteral("联系与支持"), icons::supportAgentRounded,
         {settingsRow(
-             QStringLiteral("QQ群"), supportQqGroup(), 0xF0D9, [this] { copyQqGroup(); },
-             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(0xF66C); }),
+             QStringLiteral("QQ群"), supportQqGroup(), icons::groupsOutlined, [this] { copyQqGroup(); },
+             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::contentCopyRounded); }),
          settingsRow(
-             QStringLiteral("联系方式/微信"), supportPhone(), 0xF290, [this] { copySupportPhone(); },
-             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(0xF66C); }),
+             QStringLiteral("联系方式/微信"), supportPhone(), icons::phoneAndroidOutlined, [this] { copySupportPhone(); },
+             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::contentCopyRounded); }),
          settingsRow(
-             QStringLiteral("官网"), websiteAddress(), 0xF83F, [this] { openWebsite(); },
-             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(0xF0031); })}));
-    column->add(new SettingsSection(QStringLiteral("法律条款"), 0xF2BC,
-                                    {settingsRow(QStringLiteral("用户协议"), QStringLiteral("查看用户协议"), 0xEFAE,
+             QStringLiteral("官网"), websiteAddress(), icons::languageRounded, [this] { openWebsite(); },
+             [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::openInNewRounded); })}));
+    column->add(new SettingsSection(QStringLiteral("法律条款"), icons::policyOutlined,
+                                    {settingsRow(QStringLiteral("用户协议"), QStringLiteral("查看用户协议"), icons::descriptionOutlined,
                                                  [this] { showAgreement(this, AgreementDocument::userAgreement); }),
-                                     settingsRow(QStringLiteral("隐私政策"), QStringLiteral("查看隐私政策"), 0xF2D0,
+                                     settingsRow(QStringLiteral("隐私政策"), QStringLiteral("查看隐私政策"), icons::privacyTipOutlined,
                                                  [this] { showAgreement(this, AgreementDocument::privacyPolicy); })}));
     framed(this, column, QStringLiteral("关于"));
 }

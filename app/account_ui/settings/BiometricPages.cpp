@@ -2,6 +2,7 @@
 
 #include "account_ui/settings/SettingsParts.h"
 #include "platform/ErrorText.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
@@ -87,7 +88,7 @@ void BiometricManagementPage::rebuild()
     auto* statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(16, 16, 16, 16);
     statusRow->setSpacing(12);
-    statusRow->addWidget(new IconView(enabled_ ? 0xE159 : 0xE139, 24, tone));
+    statusRow->addWidget(new IconView(enabled_ ? icons::checkCircle : icons::cancel, 24, tone));
     statusRow->addWidget(new TextLabel(statusText(), AppTypography::labelLarge.withWeight(700), tone), 1);
     QList<QWidget*> cards{new SurfaceCard(status, QMargins())};
     QList<int> gaps{0};
@@ -95,17 +96,17 @@ void BiometricManagementPage::rebuild()
         cards << cardRow(
             QStringLiteral("启用生物识别"), QStringLiteral("设置生物识别解锁（如指纹、面容）"), 0,
             [this] { openBiometricSettings(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(0xE287, 24, ColorRef(&AppPalette::success)); });
+            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success)); });
         gaps << 16;
     } else {
         cards << cardRow(
             QStringLiteral("测试生物识别"), QStringLiteral("验证生物识别功能是否正常工作"), 0,
             [this] { testBiometrics(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(0xE287, 24, ColorRef(&AppPalette::success)); });
+            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success)); });
         cards << cardRow(
             QStringLiteral("关闭生物识别"), QStringLiteral("清除生物识别设置，恢复密码登录"), 0,
             [this] { confirmDisableBiometrics(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(0xE1E3, 24, ColorRef(&AppPalette::error)); });
+            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::disabledByDefault, 24, ColorRef(&AppPalette::error)); });
         gaps << 16 << 8;
     }
     cards << noteCard(QStringLiteral("使用说明"),
@@ -214,7 +215,7 @@ void BiometricSettingsPage::rebuild()
         styleSecondaryButton(back);
         connect(back, &QAbstractButton::clicked, this, [this] { close(false); });
         body_->showBody(new MessagePanel(QStringLiteral("设备不支持生物识别"),
-                                         QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"), 0xE569,
+                                         QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"), icons::security,
                                          back));
         return;
     }
@@ -223,7 +224,7 @@ void BiometricSettingsPage::rebuild()
     QList<QWidget*> cards{cardRow(QStringLiteral("启用生物识别解锁"),
                                   QStringLiteral("支持指纹、面容等系统生物识别方式"), 0, {},
                                   [&](SettingsRowOptions& o) {
-                                      o.leading = new IconView(0xE287, 24, ColorRef(&AppPalette::primary));
+                                      o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::primary));
                                       o.trailing = toggle_;
                                   })};
     cards << noteCard(QStringLiteral("说明"),

@@ -90,16 +90,16 @@ char32_t deviceIconFor(const QString& deviceName)
     const QString name = deviceName.toLower();
     const auto has = [&](const char* word) { return name.contains(QString::fromUtf8(word)); };
     if (has("android") || has("手机"))
-        return 0xE4A3;
+        return icons::phoneAndroid;
     if (has("iphone") || has("ios"))
-        return 0xE4AA;
+        return icons::phoneIphone;
     if (has("windows") || has("pc"))
-        return 0xE185;
+        return icons::computer;
     if (has("mac") || has("macbook"))
-        return 0xE369;
+        return icons::laptopMac;
     if (has("linux"))
-        return 0xE367;
-    return 0xE1CC;
+        return icons::laptop;
+    return icons::devicesOther;
 }
 
 QString relativeLoginTime(qint64 seconds, const QDateTime& now)
@@ -145,7 +145,7 @@ QCoro::Task<bool> requestLogoutDevice(QString deviceId)
         const QString sealed = sealForServer(deviceId);
         body = LogoutDeviceRequest::fromUpdates([&](LogoutDeviceRequestBuilder& b) { b.setDeviceId(sealed); });
     } catch (const std::exception& e) {
-        logError(failed + QString::fromUtf8(e.what()));
+        logError(failed + errorText(e));
         co_return false;
     }
     const UserApi api = ApiClient::instance().userApi();
@@ -160,7 +160,7 @@ QCoro::Task<bool> requestLogoutDevice(QString deviceId)
     co_return false;
 }
 
-LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWidget* parent)
+LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, bool mayLogout, QWidget* parent)
     : QWidget(parent), device_(device), current_(isCurrent)
 {
     const bool active = device.isActive() == 1;
@@ -192,8 +192,8 @@ LoginDeviceRow::LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWi
         texts->addWidget(new CurrentDeviceBadge, 0, Qt::AlignLeft);
     }
     row->addLayout(texts, 1);
-    if (!isCurrent) {
-        logout_ = new IconButton(0xE3B3, QStringLiteral("退出设备"), ColorRef(&AppPalette::textSecondary));
+    if (!isCurrent && mayLogout) {
+        logout_ = new IconButton(icons::logout, QStringLiteral("退出设备"), ColorRef(&AppPalette::textSecondary));
         logout_->setSizes(40, 22);
         row->addWidget(logout_, 0, Qt::AlignVCenter);
         connect(logout_, &QAbstractButton::clicked, this, [this] { emit logoutRequested(device_); });
@@ -212,7 +212,7 @@ QStringList LoginDeviceRow::lines() const
 LoginDevicesPage::LoginDevicesPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("LoginDevicesPage"));
-    refresh_ = new IconButton(0xE514, QStringLiteral("刷新"));
+    refresh_ = new IconButton(icons::refresh, QStringLiteral("刷新"));
     body_ = new SwappingBody;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +248,9 @@ void LoginDevicesPage::rebuild()
         column->setSpacing(0);
         for (const UserDeviceInfo& device : devices_) {
             const bool current = currentDeviceId_ && *currentDeviceId_ == device.deviceId();
-            auto* row = new LoginDeviceRow(device, current);
+            // Until the lookup of this device's id has ended, no row offers the sign-out:
+            // the row of this very device would otherwise sign the program itself out.
+            auto* row = new LoginDeviceRow(device, current, deviceIdSettled_);
             connect(row, &LoginDeviceRow::logoutRequested, this,
                     [this](const UserDeviceInfo& d) { confirmLogoutDevice(d); });
             column->addWidget(row);
@@ -257,7 +259,7 @@ void LoginDevicesPage::rebuild()
         next = scrollingBody(list);
     } else {
         shown_ = Shown::empty;
-        next = new MessagePanel(QStringLiteral("暂无登录设备"), QString(), 0xE1CC);
+        next = new MessagePanel(QStringLiteral("暂无登录设备"), QString(), icons::devicesOther);
     }
     body_->showBody(next);
 }
@@ -297,9 +299,11 @@ QCoro::Task<void> LoginDevicesPage::loadCurrentDeviceId()
     } catch (...) {
         qDebug().noquote() << QStringLiteral("获取当前设备ID失败: ") + errorText(std::current_exception());
     }
-    if (!self || id.isEmpty())
+    if (!self)
         co_return;
-    currentDeviceId_ = id;
+    deviceIdSettled_ = true;
+    if (!id.isEmpty())
+        currentDeviceId_ = id;
     if (!loading_)
         rebuild();
 }

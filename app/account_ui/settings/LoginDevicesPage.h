@@ -36,14 +36,14 @@ QCoro::Task<std::optional<UserDevicesResponse>> fetchLoginDevices();
 // Signs the device out; true only for code 0 with data true (else logged).
 QCoro::Task<bool> requestLogoutDevice(QString deviceId);
 
-// One device card. The sign-out button is there unless the device is this one;
-// while this device's id is not known, every row has it.
+// One device card. The sign-out button is there unless the device is this one
+// or the page does not yet know which device this is.
 class LoginDeviceRow : public QWidget {
     Q_OBJECT
 public:
-    LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, QWidget* parent = nullptr);
+    LoginDeviceRow(const UserDeviceInfo& device, bool isCurrent, bool mayLogout, QWidget* parent = nullptr);
     const UserDeviceInfo& device() const { return device_; }
-    IconButton* logoutButton() const { return logout_; }  // null for this device
+    IconButton* logoutButton() const { return logout_; }  // null for this device and while it is unknown
     bool isCurrentDevice() const { return current_; }
     QStringList lines() const;  // the subtitle's texts, for checks
 
@@ -82,6 +82,8 @@ private:
     bool loading_ = true;
     std::optional<QString> loadError_;
     std::optional<QString> currentDeviceId_;
+    // Whether the lookup of this device's id has ended, found or not.
+    bool deviceIdSettled_ = false;
     Shown shown_ = Shown::loading;
     IconButton* refresh_;
     SwappingBody* body_;

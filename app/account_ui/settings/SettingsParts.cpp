@@ -1,6 +1,6 @@
 #include "account_ui/settings/SettingsParts.h"
 
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace tamsora {
@@ -70,6 +71,9 @@ SettingsDropDown::SettingsDropDown(const QStringList& labels, int current, std::
     showPosition(current);
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setCursor(Qt::PointingHandCursor);
+    // The styled delegate lets the style sheet pad the choices and mark the hovered one;
+    // the default one draws bare menu lines.
+    setItemDelegate(new QStyledItemDelegate(this));
     connect(this, &QComboBox::activated, this, [this, choice = std::move(onChoice)](int position) {
         if (position < 0 || !choice)
             return;
@@ -102,9 +106,13 @@ void SettingsDropDown::restyle()
                                  "QComboBox::drop-down { border: none; width: 24px; }"
                                  "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
                                  "QComboBox QAbstractItemView { background: %2; color: %1; "
-                                 "border: 1px solid %4;"
+                                 "border: 1px solid %4; padding: 4px;"
                                  " selection-background-color: %3; selection-color: %1; "
-                                 "outline: none; }")
+                                 "outline: none; }"
+                                 "QComboBox QAbstractItemView::item { padding: 6px 12px; min-height: 24px;"
+                                 " border-radius: 6px; }"
+                                 "QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected"
+                                 " { background: %3; color: %1; }")
                       .arg(cssColor(pal.textPrimary), cssColor(pal.backgroundElevated), cssColor(pal.primarySubtle),
                            cssColor(pal.border)));
 }

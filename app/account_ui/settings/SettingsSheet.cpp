@@ -63,15 +63,15 @@ QWidget* settingsIconBox(char32_t icon, int side)
 const QList<SettingsEntry>& settingsEntries()
 {
     static const QList<SettingsEntry> entries{
-        {QStringLiteral("用户"), QStringLiteral("账户信息、密码修改和登录设备"), 0xF006C,
+        {QStringLiteral("用户"), QStringLiteral("账户信息、密码修改和登录设备"), icons::personOutlineRounded,
          [](AppContext* c) -> QWidget* { return new UserSettingsPage(c); }},
-        {QStringLiteral("密码库"), QStringLiteral("同步、导入导出和保险库安全"), 0xF4AA,
+        {QStringLiteral("密码库"), QStringLiteral("同步、导入导出和保险库安全"), icons::vpnKeyOutlined,
          [](AppContext* c) -> QWidget* { return new VaultSettingsPage(c); }},
-        {QStringLiteral("外观"), QStringLiteral("主题模式和显示偏好"), 0xF24F,
+        {QStringLiteral("外观"), QStringLiteral("主题模式和显示偏好"), icons::paletteOutlined,
          [](AppContext* c) -> QWidget* { return new AppearanceSettingsPage(c); }},
-        {QStringLiteral("系统"), QStringLiteral("桌面启动和系统集成"), 0xEFB2,
+        {QStringLiteral("系统"), QStringLiteral("桌面启动和系统集成"), icons::desktopWindowsOutlined,
          [](AppContext*) -> QWidget* { return new AutoStartPage; }},
-        {QStringLiteral("关于"), QStringLiteral("版本、官网和法律条款"), 0xF815,
+        {QStringLiteral("关于"), QStringLiteral("版本、官网和法律条款"), icons::infoOutlineRounded,
          [](AppContext*) -> QWidget* { return new AboutPage; }},
     };
     return entries;
@@ -99,7 +99,7 @@ SettingsHeader::SettingsHeader(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(20, 16, 12, 16);
     row->setSpacing(12);
-    row->addWidget(settingsIconBox(0xF36E, 40), 0, Qt::AlignVCenter);
+    row->addWidget(settingsIconBox(icons::settingsOutlined, 40), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new TextLabel(QStringLiteral("设置"), AppTypography::titleMedium));
@@ -107,7 +107,7 @@ SettingsHeader::SettingsHeader(QWidget* parent) : QWidget(parent)
     subtitle->setMaxLines(1);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
-    close_ = new IconButton(0xF647, QStringLiteral("关闭"), ColorRef(&AppPalette::textSecondary));
+    close_ = new IconButton(icons::closeRounded, QStringLiteral("关闭"), ColorRef(&AppPalette::textSecondary));
     close_->setSizes(40, 22);
     row->addWidget(close_, 0, Qt::AlignVCenter);
     connect(close_, &QAbstractButton::clicked, this, &SettingsHeader::closeRequested);
@@ -135,7 +135,7 @@ SettingsEntryTile::SettingsEntryTile(const SettingsEntry& entry, std::function<v
     texts->addWidget(title_);
     texts->addWidget(description);
     row->addLayout(texts, 1);
-    auto* chevron = new IconView(0xF63B, 20, ColorRef(&AppPalette::textTertiary));
+    auto* chevron = new IconView(icons::chevronRightRounded, 20, ColorRef(&AppPalette::textTertiary));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     for (QWidget* child :
          {static_cast<QWidget*>(title_), static_cast<QWidget*>(description), static_cast<QWidget*>(chevron)})

@@ -6,9 +6,11 @@
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
 #include "core/crypto/ServiceEnvelope.h"
+#include "core/service/RemoteImages.h"
 #include "core/state/AppContext.h"
 #include "core/state/SignOut.h"
 #include "core/state/UserState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
@@ -16,7 +18,6 @@
 #include "shell/design/NoticeBanner.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
-#include "shell/design/RemoteImages.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -112,7 +113,7 @@ void AccountAvatar::paintEvent(QPaintEvent*)
         p.drawPixmap(circle.toRect(), picture_);
         return;
     }
-    AppIcons::paint(p, QRectF(12, 12, 24, 24), 0xF0071, pal.onPrimary);
+    AppIcons::paint(p, QRectF(12, 12, 24, 24), icons::personRounded, pal.onPrimary);
 }
 
 AccountInfoCard::AccountInfoCard(UserState* userState, QWidget* parent) : QWidget(parent), userState_(userState)
@@ -134,7 +135,7 @@ AccountInfoCard::AccountInfoCard(UserState* userState, QWidget* parent) : QWidge
     texts->addWidget(name_);
     texts->addWidget(new TextLabel(QStringLiteral("当前登录账户"), AppTypography::bodyMedium));
     row->addLayout(texts, 1);
-    outer->addWidget(new SettingsSection(QStringLiteral("账户信息"), 0xF006C, {content}));
+    outer->addWidget(new SettingsSection(QStringLiteral("账户信息"), icons::personOutlineRounded, {content}));
     if (userState_)
         connect(userState_, &UserState::changed, this, &AccountInfoCard::refresh);
     refresh();
@@ -158,15 +159,15 @@ UserSettingsPage::UserSettingsPage(AppContext* context, QWidget* parent)
     card_ = new AccountInfoCard(context_ ? context_->userState : nullptr);
     column->addWidget(card_);
     column->addWidget(
-        new SettingsSection(QStringLiteral("账户安全"), 0xF013E,
-                            {settingsRow(QStringLiteral("修改密码"), QStringLiteral("更改您的登录密码"), 0xF888,
+        new SettingsSection(QStringLiteral("账户安全"), icons::securityRounded,
+                            {settingsRow(QStringLiteral("修改密码"), QStringLiteral("更改您的登录密码"), icons::lockOutlineRounded,
                                          [this] { openChangePassword(); }),
-                             settingsRow(QStringLiteral("登录设备管理"), QStringLiteral("管理您的登录设备"), 0xF6A7,
+                             settingsRow(QStringLiteral("登录设备管理"), QStringLiteral("管理您的登录设备"), icons::devicesOtherRounded,
                                          [this] { openLoginDevices(); })}));
     column->addWidget(new SettingsSection(
-        QStringLiteral("会话"), 0xF88B,
+        QStringLiteral("会话"), icons::logoutRounded,
         {settingsRow(
-            QStringLiteral("注销退出"), QStringLiteral("退出当前用户账户"), 0xF88B, [this] { signOut(); },
+            QStringLiteral("注销退出"), QStringLiteral("退出当前用户账户"), icons::logoutRounded, [this] { signOut(); },
             [&](SettingsRowOptions& o) {
                 o.showChevron = false;
                 o.destructive = true;
@@ -198,7 +199,7 @@ QCoro::Task<AccountStatus> changeAccountPassword(QString currentPassword, QStrin
         body = ChangePasswordRequest::fromUpdates(
             [&](ChangePasswordRequestBuilder& b) { b.setOldPassword(sealedOld).setNewPassword(sealedNew); });
     } catch (const std::exception& e) {
-        const QString text = kChangeFailed + QString::fromUtf8(e.what());
+        const QString text = kChangeFailed + errorText(e);
         logError(text);
         co_return AccountStatus::failure(text);
     }
@@ -269,7 +270,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent) : QWidget(parent)
     rulesColumn->setSpacing(6);
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(new IconView(0xE33D, 16, ColorRef(&AppPalette::textSecondary)));
+    heading->addWidget(new IconView(icons::infoOutline, 16, ColorRef(&AppPalette::textSecondary)));
     heading->addWidget(
         new TextLabel(QStringLiteral("密码要求"), AppTypography::labelMedium, ColorRef(&AppPalette::textSecondary)), 1);
     rulesColumn->addLayout(heading);
@@ -297,7 +298,15 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent) : QWidget(parent)
 void ChangePasswordPage::setBusy(bool busy)
 {
     busy_ = busy;
+    // A disabled button passes its focus on, here to the sheet's close button, where the
+    // next Return would close the sheet; the focus comes back once the request is over.
+    if (busy)
+        submitHadFocus_ = submit_->hasFocus();
     setButtonBusy(submit_, busy);
+    if (!busy && submitHadFocus_) {
+        submitHadFocus_ = false;
+        submit_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<void> ChangePasswordPage::submit()

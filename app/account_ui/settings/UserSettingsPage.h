@@ -3,8 +3,8 @@
 // change, the signed-in devices and "注销退出"; and the password change page
 // itself.
 
-#include "account_ui/AccountCalls.h"
 #include "api/records/UserInfo.h"
+#include "core/service/AccountCalls.h"
 
 #include <QPixmap>
 #include <QString>
@@ -104,6 +104,8 @@ private:
     PasswordField* confirm_;
     QPushButton* submit_;
     bool busy_ = false;
+    // Whether the button had the focus when it turned busy, so that it gets it back.
+    bool submitHadFocus_ = false;
 };
 
 }  // namespace tamsora

@@ -13,14 +13,15 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "shell/app/VaultTransfer.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
-#include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(8);
-        row->addWidget(new IconView(0xF02A1, 20, ColorRef(&AppPalette::onErrorContainer)), 0, Qt::AlignTop);
+        row->addWidget(new IconView(icons::warningRounded, 20, ColorRef(&AppPalette::onErrorContainer)), 0, Qt::AlignTop);
         auto* text = new TextLabel(QStringLiteral("删除后无法恢复！请确保您已备份重要数据。"),
                                    AppTypography::bodyMedium, ColorRef(&AppPalette::onErrorContainer));
         text->setWordWrap(true);
@@ -100,7 +101,7 @@ VaultSettingsPage::VaultSettingsPage(AppContext* context, VaultSettingsOptions o
     auto* syncRows = new QWidget;
     syncHolder_ = new QVBoxLayout(syncRows);
     syncHolder_->setContentsMargins(0, 0, 0, 0);
-    frame->addSection(new SettingsSection(QStringLiteral("同步"), 0xF0207, {syncRows}));
+    frame->addSection(new SettingsSection(QStringLiteral("同步"), icons::syncRounded, {syncRows}));
     rebuildSyncRow();
 
     QStringList timeoutLabels, clipboardLabels;
@@ -118,34 +119,34 @@ VaultSettingsPage::VaultSettingsPage(AppContext* context, VaultSettingsOptions o
         if (clipboard && position >= 0 && position < static_cast<int>(std::size(kClipboardOptions)))
             clipboard->setClipboardClearOption(kClipboardOptions[position]);
     });
-    auto* security = new SettingsSection(QStringLiteral("安全设置"), 0xF379);
+    auto* security = new SettingsSection(QStringLiteral("安全设置"), icons::shieldOutlined);
     if (options.showBiometrics)
         security->addRow(settingsRow(QStringLiteral("生物识别管理"), QStringLiteral("管理指纹/面容识别登录设置"),
-                                     0xF72F, [this] { openBiometricManagement(); }));
-    security->addRow(settingsRow(QStringLiteral("会话超时"), QStringLiteral("自动锁定保险库的等待时间"), 0xF44A, {},
+                                     icons::fingerprintRounded, [this] { openBiometricManagement(); }));
+    security->addRow(settingsRow(QStringLiteral("会话超时"), QStringLiteral("自动锁定保险库的等待时间"), icons::timerOutlined, {},
                                  [&](SettingsRowOptions& o) { o.trailing = timeout_; }));
-    security->addRow(settingsRow(QStringLiteral("清除剪贴板规则"), QStringLiteral("复制密码后自动清理剪贴板"), 0xEF82,
+    security->addRow(settingsRow(QStringLiteral("清除剪贴板规则"), QStringLiteral("复制密码后自动清理剪贴板"), icons::contentPasteOutlined,
                                  {}, [&](SettingsRowOptions& o) { o.trailing = clipboard_; }));
     frame->addSpacing(16);
     frame->addSection(security);
 
     frame->addSpacing(16);
     frame->addSection(
-        new SettingsSection(QStringLiteral("导入导出"), 0xF811,
-                            {settingsRow(QStringLiteral("导出密码库"), QStringLiteral("保存保险库数据备份"), 0xF05D,
+        new SettingsSection(QStringLiteral("导入导出"), icons::importExportRounded,
+                            {settingsRow(QStringLiteral("导出密码库"), QStringLiteral("保存保险库数据备份"), icons::fileUploadOutlined,
                                          [this] { exportVault(); }),
-                             settingsRow(QStringLiteral("导入项目"), QStringLiteral("从其他密码管理器导入数据"), 0xF05B,
+                             settingsRow(QStringLiteral("导入项目"), QStringLiteral("从其他密码管理器导入数据"), icons::fileDownloadOutlined,
                                          [this] { importItems(); })}));
     frame->addSpacing(16);
     frame->addSection(
-        new SettingsSection(QStringLiteral("访问控制"), 0xF888,
-                            {settingsRow(QStringLiteral("退出当前保险库"), QStringLiteral("返回保险库选择页面"), 0xF888,
+        new SettingsSection(QStringLiteral("访问控制"), icons::lockOutlineRounded,
+                            {settingsRow(QStringLiteral("退出当前保险库"), QStringLiteral("返回保险库选择页面"), icons::lockOutlineRounded,
                                          [this] { exitCurrentVault(); })}));
     frame->addSpacing(16);
     frame->addSection(new SettingsSection(
-        QStringLiteral("危险操作"), 0xF02A0,
+        QStringLiteral("危险操作"), icons::warningAmberRounded,
         {settingsRow(
-            QStringLiteral("删除保险库"), QStringLiteral("删除后无法恢复，请谨慎操作"), 0xF695,
+            QStringLiteral("删除保险库"), QStringLiteral("删除后无法恢复，请谨慎操作"), icons::deleteForeverRounded,
             [this] { confirmDeleteVault(); }, [&](SettingsRowOptions& o) { o.destructive = true; })}));
 
     auto* layout = new QVBoxLayout(this);
@@ -183,7 +184,7 @@ void VaultSettingsPage::rebuildSyncRow()
     const std::optional<QDateTime> last = items ? items->lastRefreshAt() : std::nullopt;
     const QString subtitle =
         last ? QStringLiteral("上次同步：") + formatLastSyncTime(*last) : QStringLiteral("尚未同步");
-    SettingsRowOptions options = rowOptions(QStringLiteral("立即同步保险库数据"), subtitle, 0xF0207);
+    SettingsRowOptions options = rowOptions(QStringLiteral("立即同步保险库数据"), subtitle, icons::syncRounded);
     options.showChevron = false;
     if (syncing_) {
         options.leading = syncingBox();
@@ -234,7 +235,7 @@ QCoro::Task<void> VaultSettingsPage::confirmDeleteVault()
 {
     const QPointer<VaultSettingsPage> self(this);
     QPointer<DeleteVaultDialog> dialog = new DeleteVaultDialog(this, context_);
-    const int result = co_await openAndWait(dialog);
+    const int result = co_await openAndAwait(dialog);
     if (dialog)
         dialog->deleteLater();
     if (!self || result != QDialog::Accepted)
@@ -257,13 +258,13 @@ void VaultSettingsPage::openBiometricManagement()
 void VaultSettingsPage::exportVault()
 {
     if (!startExportFlow(this))
-        showToast(this, QStringLiteral("导出功能暂不可用"), ToastType::info);
+        settingsSnack(this, QStringLiteral("导出功能暂不可用"));
 }
 
 void VaultSettingsPage::importItems()
 {
     if (!startImportFlow(this))
-        showToast(this, QStringLiteral("导入功能暂不可用"), ToastType::info);
+        settingsSnack(this, QStringLiteral("导入功能暂不可用"));
 }
 
 DeleteVaultDialog::DeleteVaultDialog(QWidget* context, AppContext* appContext)
@@ -275,7 +276,7 @@ DeleteVaultDialog::DeleteVaultDialog(QWidget* context, AppContext* appContext)
     column->setSpacing(16);
     auto* title = new QHBoxLayout;
     title->setSpacing(8);
-    title->addWidget(new IconView(0xF02A0, 24, ColorRef(&AppPalette::error)));
+    title->addWidget(new IconView(icons::warningAmberRounded, 24, ColorRef(&AppPalette::error)));
     title->addWidget(new TextLabel(QStringLiteral("删除保险库"), AppTypography::titleMedium), 1);
     column->addLayout(title);
     column->addWidget(new WarningBox);

@@ -10,8 +10,8 @@ namespace tamsora {
 
 struct FullType {
     FullType() = default;
-    FullType(QString root, std::vector<FullType> parameters = {}, bool nullable = false)
-        : root(std::move(root)), parameters(std::move(parameters)), nullable(nullable)
+    FullType(QString rootType, std::vector<FullType> typeParameters = {}, bool isNullable = false)
+        : root(std::move(rootType)), parameters(std::move(typeParameters)), nullable(isNullable)
     {
     }
 

@@ -155,15 +155,15 @@ QCoro::Task<std::optional<BiometricType>> BiometricUnlock::typeOf(Services servi
     }
 }
 
-QCoro::Task<bool> BiometricUnlock::isBiometricEnabled(qint64 vaultId)
+QCoro::Task<bool> BiometricUnlock::isBiometricEnabled(qint64 id)
 {
     return [](Services services, qint64 vaultId) -> QCoro::Task<bool> {
         const auto type = co_await typeOf(std::move(services), vaultId);
         co_return type.has_value();
-    }(services_, vaultId);
+    }(services_, id);
 }
 
-QCoro::Task<bool> BiometricUnlock::saveBiometricType(qint64 vaultId)
+QCoro::Task<bool> BiometricUnlock::saveBiometricType(qint64 id)
 {
     return [](std::shared_ptr<PreferencesStore> preferences, qint64 vaultId) -> QCoro::Task<bool> {
         if (!preferences)
@@ -175,10 +175,10 @@ QCoro::Task<bool> BiometricUnlock::saveBiometricType(qint64 vaultId)
         } catch (...) {
             co_return false;
         }
-    }(services_.preferences, vaultId);
+    }(services_.preferences, id);
 }
 
-QCoro::Task<bool> BiometricUnlock::isFirstLogin(qint64 vaultId)
+QCoro::Task<bool> BiometricUnlock::isFirstLogin(qint64 id)
 {
     return [](std::shared_ptr<PreferencesStore> preferences, qint64 vaultId) -> QCoro::Task<bool> {
         if (!preferences)
@@ -189,7 +189,7 @@ QCoro::Task<bool> BiometricUnlock::isFirstLogin(qint64 vaultId)
         } catch (...) {
             co_return true;
         }
-    }(services_.preferences, vaultId);
+    }(services_.preferences, id);
 }
 
 QCoro::Task<void> BiometricUnlock::markFirstLoginDone(qint64 vaultId) { return firstLoginDone(services_, vaultId); }
@@ -275,7 +275,7 @@ QCoro::Task<std::optional<QString>> BiometricUnlock::seal(Services services, QSt
     }
 }
 
-QCoro::Task<bool> BiometricUnlock::storeSealedMasterPassword(QString password, qint64 vaultId)
+QCoro::Task<bool> BiometricUnlock::storeSealedMasterPassword(QString masterPassword, qint64 id)
 {
     return [](Services services, QString password, qint64 vaultId) -> QCoro::Task<bool> {
         if (!services.secureStore)
@@ -291,10 +291,10 @@ QCoro::Task<bool> BiometricUnlock::storeSealedMasterPassword(QString password, q
         } catch (...) {
             co_return false;
         }
-    }(services_, std::move(password), vaultId);
+    }(services_, std::move(masterPassword), id);
 }
 
-QCoro::Task<std::optional<QString>> BiometricUnlock::readSealedMasterPassword(qint64 vaultId)
+QCoro::Task<std::optional<QString>> BiometricUnlock::readSealedMasterPassword(qint64 id)
 {
     return [](Services services, qint64 vaultId) -> QCoro::Task<std::optional<QString>> {
         if (!services.secureStore)
@@ -308,7 +308,7 @@ QCoro::Task<std::optional<QString>> BiometricUnlock::readSealedMasterPassword(qi
         } catch (...) {
             co_return std::nullopt;
         }
-    }(services_, vaultId);
+    }(services_, id);
 }
 
 QCoro::Task<std::optional<QString>> BiometricUnlock::openSealedMasterPassword(QString sealed, qint64 vaultId)
@@ -343,7 +343,7 @@ QCoro::Task<std::optional<QString>> BiometricUnlock::open(Services services, QSt
 
 // ---- verification and switching off ----
 
-QCoro::Task<bool> BiometricUnlock::authenticateForVault(qint64 vaultId)
+QCoro::Task<bool> BiometricUnlock::authenticateForVault(qint64 id)
 {
     return [](Services services, qint64 vaultId) -> QCoro::Task<bool> {
         try {
@@ -355,10 +355,10 @@ QCoro::Task<bool> BiometricUnlock::authenticateForVault(qint64 vaultId)
         } catch (...) {
             co_return false;
         }
-    }(services_, vaultId);
+    }(services_, id);
 }
 
-QCoro::Task<void> BiometricUnlock::disableBiometricUnlock(qint64 vaultId)
+QCoro::Task<void> BiometricUnlock::disableBiometricUnlock(qint64 id)
 {
     return [](Services services, qint64 vaultId) -> QCoro::Task<void> {
         if (!services.preferences || !services.secureStore || !services.keychain)
@@ -373,7 +373,7 @@ QCoro::Task<void> BiometricUnlock::disableBiometricUnlock(qint64 vaultId)
             co_await firstLoginDone(std::move(services), vaultId);
         } catch (...) {
         }
-    }(services_, vaultId);
+    }(services_, id);
 }
 
 }  // namespace tamsora

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <list>
 #include <string_view>
 #include <utility>
@@ -218,7 +219,74 @@ bool PinyinQuery::matches(QStringView name) const
         sets.append(set);
         return true;
     });
-    for (qsizetype k = 0; k + m <= sets.size(); ++k) {
+    return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::matches(const PinyinLetterSets& sets) const
+{
+    const qsizetype m = qsizetype(letters_.size());
+    if (m == 0 || sets.size() < m)
+        return false;
+    if (m <= 64) {
+        const std::uint64_t done = std::uint64_t{1} << (m - 1);
+        std::uint64_t state = 0;
+        for (const LetterSet set : sets) {
+            std::uint64_t accepted = 0;
+            for (LetterSet rest = set; rest; rest &= rest - 1)
+                accepted |= positions_[std::size_t(std::countr_zero(rest))];
+            state = ((state << 1) | 1) & accepted;
+            if (state & done)
+                return true;
+        }
+        return false;
+    }
+    return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::matchesPacked(std::string_view packed) const
+{
+    const qsizetype m = qsizetype(letters_.size());
+    // Every element takes at least one byte.
+    if (m == 0 || qsizetype(packed.size()) < m)
+        return false;
+    const auto setAt = [&](std::size_t& at) {
+        const auto byte = static_cast<unsigned char>(packed[at++]);
+        if (byte < 26)
+            return LetterSet{1} << byte;
+        LetterSet set = 0;
+        std::memcpy(&set, packed.data() + at, sizeof set);
+        at += sizeof set;
+        return set;
+    };
+    if (m <= 64) {
+        const std::uint64_t done = std::uint64_t{1} << (m - 1);
+        std::uint64_t state = 0;
+        for (std::size_t at = 0; at < packed.size();) {
+            const auto byte = static_cast<unsigned char>(packed[at]);
+            std::uint64_t accepted = 0;
+            if (byte < 26) {
+                accepted = positions_[byte];
+                ++at;
+            } else {
+                for (LetterSet rest = setAt(at); rest; rest &= rest - 1)
+                    accepted |= positions_[std::size_t(std::countr_zero(rest))];
+            }
+            state = ((state << 1) | 1) & accepted;
+            if (state & done)
+                return true;
+        }
+        return false;
+    }
+    QVarLengthArray<LetterSet, 128> sets;
+    for (std::size_t at = 0; at < packed.size();)
+        sets.append(setAt(at));
+    return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::matchesRun(const std::uint32_t* sets, qsizetype count) const
+{
+    const qsizetype m = qsizetype(letters_.size());
+    for (qsizetype k = 0; k + m <= count; ++k) {
         qsizetype j = 0;
         while (j < m && (sets[k + j] & letters_[std::size_t(j)]))
             ++j;
@@ -226,6 +294,37 @@ bool PinyinQuery::matches(QStringView name) const
             return true;
     }
     return false;
+}
+
+PinyinLetterSets pinyinLetterSets(QStringView name)
+{
+    PinyinLetterSets sets;
+    walkInitialSets(name, [&](LetterSet set) {
+        sets.append(set);
+        return true;
+    });
+    return sets;
+}
+
+void packLetterSets(QStringView name, std::string& out)
+{
+    walkInitials(
+        name,
+        [&](int letter) {
+            out.push_back(char(letter));
+            return true;
+        },
+        [&](LetterSet set) {
+            if (std::has_single_bit(set)) {
+                out.push_back(char(std::countr_zero(set)));
+                return true;
+            }
+            char bytes[sizeof set];
+            std::memcpy(bytes, &set, sizeof set);
+            out.push_back(kPackedSetMark);
+            out.append(bytes, sizeof bytes);
+            return true;
+        });
 }
 
 bool matchesPinyinInitials(QStringView name, QStringView query)

@@ -3,12 +3,15 @@
 // stands for the first letters of its readings (several for a character with readings of
 // different initials) and each run of ASCII letters for its first letter.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamsora {
@@ -21,6 +24,17 @@ using PinyinInitials = QStringList;
 // The letters one code point of U+3400..U+9FFF accepts: its polyphone letters when it has
 // several initials, else its one table letter; "" outside the range or without a reading.
 QString pinyinLettersOf(char32_t codePoint);
+
+// The initials of a name as letter sets, bit n standing for the letter 'a' + n: the form a
+// list keeps for each of its names, so that matching a query needs no walk of the name.
+using PinyinLetterSets = QList<std::uint32_t>;
+PinyinLetterSets pinyinLetterSets(QStringView name);
+
+// The same sets packed into bytes, appended to `out`: a set of one letter as the letter's
+// number (0 for 'a' .. 25 for 'z'), any other set as kPackedSetMark and its four bytes. Most
+// elements have one initial, so a name's initials take a byte each in a long list.
+constexpr char kPackedSetMark = char(0x80);
+void packLetterSets(QStringView name, std::string& out);
 
 // A query for matchesPinyinInitials, checked and lower-cased once so that a whole list can
 // be matched against it.
@@ -36,8 +50,15 @@ public:
     // True when the query's letters match the initials of consecutive elements of the name,
     // one letter per element, anywhere in it.
     bool matches(QStringView name) const;
+    // The same for initials kept from pinyinLetterSets.
+    bool matches(const PinyinLetterSets& sets) const;
+    // The same for initials packed by packLetterSets.
+    bool matchesPacked(std::string_view packed) const;
 
 private:
+    // The letters against every run of `count` sets, one start after the other.
+    bool matchesRun(const std::uint32_t* sets, qsizetype count) const;
+
     std::vector<std::uint32_t> letters_;  // one letter bit (1 << (c - 'a')) per letter
     // For queries of up to 64 letters: per letter a..z, the positions of the query that hold
     // it, so that a name is matched in one pass over its elements.

@@ -63,7 +63,10 @@ ClipboardClearState::ClipboardClearState(PreferencesStore& preferences,
     : QObject(parent),
       preferences_(preferences),
       clipboard_(clipboard ? std::move(clipboard) : makeSystemClipboardWriter()),
-      timer_(timer ? std::move(timer) : makeQtOneShotTimer())
+      timer_(timer ? std::move(timer) : makeQtOneShotTimer()),
+      option_(kClipboardClearOptionKey, kDefaultClipboardClearOption, clipboardClearOptionFromIndex,
+              clipboardClearOptionIndex, QStringLiteral("读取剪贴板清除设置失败: "),
+              QStringLiteral("保存剪贴板清除设置失败: "))
 {
     // The event loop ends before the objects of the UI are destroyed; a pending wipe must
     // not wait for that, nor be lost when a destructor never runs.
@@ -83,40 +86,22 @@ ClipboardClearState::~ClipboardClearState()
 QCoro::Task<void> ClipboardClearState::loadClipboardClearOption()
 {
     QPointer<ClipboardClearState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kClipboardClearOptionKey));
-    if (!self)
-        co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取剪贴板清除设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || optionChosen_)
-        co_return;
-    const auto option = clipboardClearOptionFromIndex(stored.value());
-    if (!option)
-        co_return;  // out of range: the default stays, nothing is written back
-    option_ = *option;
-    Q_EMIT changed();
+    const std::optional<int> stored = co_await option_.read(preferences_);
+    if (self && option_.adopt(stored))
+        Q_EMIT changed();
 }
 
 QCoro::Task<StoreStatus> ClipboardClearState::setClipboardClearOption(ClipboardClearOption option)
 {
-    option_ = option;
-    optionChosen_ = true;
+    option_.choose(option);
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status = co_await preferences.writeInt(QString::fromLatin1(kClipboardClearOptionKey),
-                                                             clipboardClearOptionIndex(option));
-    if (!status)
-        logError(QStringLiteral("保存剪贴板清除设置失败: ") + status.error());
-    co_return status;
+    return option_.store(preferences_, option);
 }
 
 void ClipboardClearState::scheduleClipboardClear()
 {
     timer_->stop();
-    const auto delay = clipboardClearDelay(option_);
+    const auto delay = clipboardClearDelay(option_.value());
     if (!delay)
         return;
     timer_->start(*delay, [this] { wipe(); Q_EMIT changed(); });

@@ -4,6 +4,7 @@
 
 #include "core/clipboard/ClipboardWriter.h"
 #include "core/clipboard/OneShotTimer.h"
+#include "core/util/StoredChoice.h"
 #include "platform/PlatformResult.h"
 
 #include <QObject>
@@ -47,7 +48,7 @@ public:
     // Runs a wipe that is still pending, so that a copied secret does not outlive the program.
     ~ClipboardClearState() override;
 
-    ClipboardClearOption clipboardClearOption() const { return option_; }
+    ClipboardClearOption clipboardClearOption() const { return option_.value(); }
 
     // Sets the option and notifies (also for an unchanged value), then stores its index and
     // waits for the write. A failed write is logged and returned; the new value stays.
@@ -79,9 +80,7 @@ private:
     PreferencesStore& preferences_;
     std::unique_ptr<ClipboardWriter> clipboard_;
     std::unique_ptr<OneShotTimer> timer_;
-    ClipboardClearOption option_ = kDefaultClipboardClearOption;
-    // Set by the first choice of the user, so that a slow load does not undo it.
-    bool optionChosen_ = false;
+    StoredChoice<ClipboardClearOption> option_;
 };
 
 }  // namespace tamsora

@@ -6,27 +6,7 @@
 #include "core/crypto/SrpGroup.h"
 #include "core/crypto/Wipe.h"
 
-#include <openssl/err.h>
-
-#include <memory>
-
 namespace tamsora {
-
-namespace {
-
-void check(int ok)
-{
-    if (ok != 1) {
-        ERR_clear_error();
-        throw CryptoError(QStringLiteral("大数运算失败"));
-    }
-}
-
-struct CtxFree {
-    void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-
-}  // namespace
 
 SrpStartValues srpStart(const QString& identity, const QString& password, const QString& saltText)
 {
@@ -44,34 +24,32 @@ QString srpSessionKey(const QString& B, const QString& a, const QString& x, cons
     const BigNum aNum = numFromText(a, QStringLiteral("a"));
     const BigNum xNum = numFromText(x, QStringLiteral("x"));
     const BigNum uNum = numFromText(u, QStringLiteral("u"));
-    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_secure_new());
-    if (!ctx)
-        throw CryptoError(QStringLiteral("大数运算初始化失败"));
+    const BigNumCtx ctx = newBigNumCtx();
     const BIGNUM* n = srpPrimeN();
 
     BigNum bMod;
-    check(BN_nnmod(bMod.get(), b.get(), n, ctx.get()));
+    checkBigNum(BN_nnmod(bMod.get(), b.get(), n, ctx.get()));
     if (bMod.isZero())
         throw CryptoError(QStringLiteral("服务端 B 无效（B mod N = 0）"));
     BigNum uMod;
-    check(BN_nnmod(uMod.get(), uNum.get(), n, ctx.get()));
+    checkBigNum(BN_nnmod(uMod.get(), uNum.get(), n, ctx.get()));
     if (uMod.isZero())
         throw CryptoError(QStringLiteral("服务端 u 无效（u = 0）"));
 
     // base = (B − k·(g^x mod N)) mod N, the non-negative residue.
     const BigNum gx = srpModExp(srpGenerator(), xNum.get(), true);
     BigNum kgx;
-    check(BN_mod_mul(kgx.get(), srpMultiplier(), gx.get(), n, ctx.get()));
+    checkBigNum(BN_mod_mul(kgx.get(), srpMultiplier(), gx.get(), n, ctx.get()));
     BigNum base;
-    check(BN_mod_sub(base.get(), bMod.get(), kgx.get(), n, ctx.get()));
+    checkBigNum(BN_mod_sub(base.get(), bMod.get(), kgx.get(), n, ctx.get()));
 
     // exponent = (a + u·x) mod N.
     BigNum ux;
-    check(BN_mul(ux.get(), uNum.get(), xNum.get(), ctx.get()));
+    checkBigNum(BN_mul(ux.get(), uNum.get(), xNum.get(), ctx.get()));
     BigNum sum;
-    check(BN_add(sum.get(), aNum.get(), ux.get()));
+    checkBigNum(BN_add(sum.get(), aNum.get(), ux.get()));
     BigNum exponent;
-    check(BN_nnmod(exponent.get(), sum.get(), n, ctx.get()));
+    checkBigNum(BN_nnmod(exponent.get(), sum.get(), n, ctx.get()));
 
     const BigNum s = srpModExp(base.get(), exponent.get(), true);
     return srpKeyFromSecret(s.get());

@@ -26,26 +26,25 @@ constexpr char kPrimeHex[] =
     "DE2BCBF6955817183995497CEA956AE515D2261898FA0510"
     "15728E5A8AACAA68FFFFFFFFFFFFFFFF";
 
-struct CtxFree {
-    void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<BN_CTX, CtxFree>;
+}  // namespace
 
-Ctx newCtx()
+BigNumCtx newBigNumCtx()
 {
-    Ctx ctx(BN_CTX_secure_new());
+    BigNumCtx ctx(BN_CTX_secure_new());
     if (!ctx)
         throw CryptoError(QStringLiteral("大数运算初始化失败"));
     return ctx;
 }
 
-void check(int ok)
+void checkBigNum(int ok)
 {
     if (ok != 1) {
         ERR_clear_error();
         throw CryptoError(QStringLiteral("大数运算失败"));
     }
 }
+
+namespace {
 
 BIGNUM* makePrime()
 {
@@ -159,19 +158,19 @@ BigNum numFromText(const QString& text, const QString& what)
 
 BigNum srpModExp(const BIGNUM* base, const BIGNUM* exponent, bool secretExponent)
 {
-    Ctx ctx = newCtx();
+    const BigNumCtx ctx = newBigNumCtx();
     BigNum out;
     if (secretExponent) {
         // The constant-time path needs a base already reduced below N.
         BigNum reduced;
-        check(BN_nnmod(reduced.get(), base, srpPrimeN(), ctx.get()));
+        checkBigNum(BN_nnmod(reduced.get(), base, srpPrimeN(), ctx.get()));
         BigNum exp(BN_dup(exponent));
         if (!exp.get())
             throw CryptoError(QStringLiteral("大数运算失败"));
         BN_set_flags(exp.get(), BN_FLG_CONSTTIME);
-        check(BN_mod_exp_mont_consttime(out.get(), reduced.get(), exp.get(), srpPrimeN(), ctx.get(), nullptr));
+        checkBigNum(BN_mod_exp_mont_consttime(out.get(), reduced.get(), exp.get(), srpPrimeN(), ctx.get(), nullptr));
     } else {
-        check(BN_mod_exp(out.get(), base, exponent, srpPrimeN(), ctx.get()));
+        checkBigNum(BN_mod_exp(out.get(), base, exponent, srpPrimeN(), ctx.get()));
     }
     return out;
 }

@@ -32,6 +32,18 @@ private:
     std::unique_ptr<BIGNUM, Free> bn_;
 };
 
+// A big-number context from the secure heap (its scratch numbers hold secrets).
+struct BigNumCtxFree {
+    void operator()(BN_CTX* c) const { BN_CTX_free(c); }
+};
+using BigNumCtx = std::unique_ptr<BN_CTX, BigNumCtxFree>;
+// Raises CryptoError when the secure heap gives none.
+BigNumCtx newBigNumCtx();
+
+// Raises CryptoError unless an OpenSSL big-number call returned 1; the error queue is cleared
+// first so that the failure does not show up again in an unrelated call.
+void checkBigNum(int ok);
+
 const BIGNUM* srpPrimeN();
 const BIGNUM* srpGenerator();
 // k = num(H(bytes(N) ‖ bytes(g))): g is the single byte 0x02, not padded to the length of N.

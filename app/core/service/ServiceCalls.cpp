@@ -98,18 +98,21 @@ QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, s
     const qsizetype workers = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 16);
     const qsizetype slice = std::max<qsizetype>(32, (n + workers - 1) / workers);
 
-    std::vector<QFuture<QList<OpenedItem>>> parts;
+    // Each slice comes back by pointer: the future gives copies of a list that it still
+    // shares, and taking the items out of a shared list would copy them on the event loop.
+    std::vector<QFuture<std::shared_ptr<QList<OpenedItem>>>> parts;
     for (qsizetype from = 0; from < n; from += slice) {
         const qsizetype count = std::min(slice, n - from);
         parts.push_back(QtConcurrent::run([items, key, held, from, count] {
             const std::span<const PasswordItemOut> all(items.toVector());
-            return openItemListFields(all.subspan(size_t(from), size_t(count)), key, held.get());
+            return std::make_shared<QList<OpenedItem>>(
+                openItemListFields(all.subspan(size_t(from), size_t(count)), key, held.get()));
         }));
     }
     out.reserve(n);
     for (auto& part : parts) {
-        QList<OpenedItem> opened = co_await part;
-        for (OpenedItem& item : opened)
+        const std::shared_ptr<QList<OpenedItem>> opened = co_await part;
+        for (OpenedItem& item : *opened)
             out.append(std::move(item));
     }
     // The reply's records of a large vault are let go on a worker, not on the event loop.

@@ -152,7 +152,10 @@ AutoLockState::AutoLockState(PreferencesStore& preferences, AppNavigatorKey* nav
       preferences_(preferences),
       navigatorKey_(navigatorKey ? *navigatorKey : appNavigatorKey()),
       clock_(clock ? std::move(clock) : LocalClock([] { return QDateTime::currentDateTime(); })),
-      timer_(timer ? std::move(timer) : makeQtPeriodicTimer())
+      timer_(timer ? std::move(timer) : makeQtPeriodicTimer()),
+      sessionTimeout_(kSessionTimeoutOptionKey, kDefaultSessionTimeoutOption, sessionTimeoutOptionFromIndex,
+                      sessionTimeoutOptionIndex, QStringLiteral("读取自动锁定设置失败: "),
+                      QStringLiteral("保存自动锁定设置失败: "))
 {
     lastActivity_ = now();
     loadSessionTimeout();
@@ -179,34 +182,16 @@ QDateTime AutoLockState::now() const { return clock_(); }
 QCoro::Task<void> AutoLockState::loadSessionTimeout()
 {
     QPointer<AutoLockState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kSessionTimeoutOptionKey));
-    if (!self)
-        co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取自动锁定设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || optionChosen_ || disposed_)
-        co_return;
-    const auto option = sessionTimeoutOptionFromIndex(stored.value());
-    if (!option)
-        co_return;  // out of range: the default stays, nothing is written back
-    sessionTimeout_ = *option;
-    Q_EMIT changed();
+    const std::optional<int> stored = co_await sessionTimeout_.read(preferences_);
+    if (self && !disposed_ && sessionTimeout_.adopt(stored))
+        Q_EMIT changed();
 }
 
 QCoro::Task<StoreStatus> AutoLockState::setSessionTimeout(SessionTimeoutOption option)
 {
-    sessionTimeout_ = option;
-    optionChosen_ = true;
+    sessionTimeout_.choose(option);
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status =
-        co_await preferences.writeInt(QString::fromLatin1(kSessionTimeoutOptionKey), sessionTimeoutOptionIndex(option));
-    if (!status)
-        logError(QStringLiteral("保存自动锁定设置失败: ") + status.error());
-    co_return status;
+    return sessionTimeout_.store(preferences_, option);
 }
 
 void AutoLockState::recordActivity()
@@ -236,7 +221,7 @@ void AutoLockState::onAppLifecycleChange(AppLifecycleState state)
     case AppLifecycleState::resumed: {
         const QDateTime current = now();
         lastActivity_ = current;
-        const auto limit = sessionTimeoutLimit(sessionTimeout_);
+        const auto limit = sessionTimeoutLimit(sessionTimeout_.value());
         const bool awayTooLong =
             pausedAt_ && limit && pausedAt_->msecsTo(current) >= std::chrono::milliseconds(*limit).count();
         pausedAt_.reset();
@@ -253,7 +238,7 @@ void AutoLockState::checkIdleTimeout()
 {
     if (disposed_)
         return;
-    const auto limit = sessionTimeoutLimit(sessionTimeout_);
+    const auto limit = sessionTimeoutLimit(sessionTimeout_.value());
     if (!limit)
         return;
     const QDateTime current = now();

@@ -7,6 +7,7 @@
 // The checks run whether or not a vault is open, but the lock only acts on an open vault:
 // with none open (the sign-in page, the vault gate) the window stays where it is.
 
+#include "core/util/StoredChoice.h"
 #include "platform/PlatformResult.h"
 
 #include <QDateTime>
@@ -78,7 +79,7 @@ public:
                            QObject* parent = nullptr);
     ~AutoLockState() override;
 
-    SessionTimeoutOption sessionTimeout() const { return sessionTimeout_; }
+    SessionTimeoutOption sessionTimeout() const { return sessionTimeout_.value(); }
     QDateTime lastActivity() const { return lastActivity_; }
     // When the application last went away, none while it is in front.
     std::optional<QDateTime> pausedAt() const { return pausedAt_; }
@@ -121,11 +122,9 @@ private:
     LocalClock clock_;
     std::unique_ptr<PeriodicTimer> timer_;
     QMetaObject::Connection lifecycleConnection_;
-    SessionTimeoutOption sessionTimeout_ = kDefaultSessionTimeoutOption;
+    StoredChoice<SessionTimeoutOption> sessionTimeout_;
     QDateTime lastActivity_;
     std::optional<QDateTime> pausedAt_;
-    // Set by the first choice of the user, so that a slow load does not undo it.
-    bool optionChosen_ = false;
     bool disposed_ = false;
 };
 

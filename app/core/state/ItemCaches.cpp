@@ -517,7 +517,7 @@ WriteOutcome sealAndWrite(QByteArray plain, QByteArray key, qint64 vaultId, Item
         }
         out.landed = true;
     } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
+        out.error = errorText(e);
     }
     wipeBytes(plain);
     trimHeap();
@@ -628,7 +628,7 @@ FileRead readAndOpen(qint64 vaultId, ItemCacheKind kind, QByteArray key)
             out.plain = openCacheFile(bytes, key, vaultId, kind);
         }
     } catch (const std::exception& e) {
-        out.error = QString::fromUtf8(e.what());
+        out.error = errorText(e);
     }
     return out;
 }
@@ -653,7 +653,7 @@ Opened<Content> readCacheOnWorker(qint64 vaultId, ItemCacheKind kind, QByteArray
         try {
             out.content = reader(read.plain);
         } catch (const std::exception& e) {
-            out.error = QString::fromUtf8(e.what());
+            out.error = errorText(e);
         }
     }
     wipeBytes(read.plain);
@@ -709,7 +709,7 @@ QCoro::Task<std::optional<Content>> loadCache(std::shared_ptr<SecureStore> store
                 out.content = reader(bytes);
                 out.plain = std::move(bytes);
             } catch (const std::exception& e) {
-                out.error = QString::fromUtf8(e.what());
+                out.error = errorText(e);
             }
             wipeBytes(bytes);
             return out;
@@ -921,7 +921,7 @@ DataCacheContent readDataCacheText(QByteArrayView bytes)
                     parts[s].append(std::move(item));
                 }
             } catch (const std::exception& e) {
-                errors[s] = QString::fromUtf8(e.what());
+                errors[s] = errorText(e);
             }
         });
         for (const QString& error : errors)
@@ -944,7 +944,7 @@ DataCacheContent readDataCacheText(QByteArrayView bytes)
                 out.tags.append(tagFromJson(element));
         } catch (const std::exception& e) {
             out.tags.clear();
-            out.tagsError = QString::fromUtf8(e.what());
+            out.tagsError = errorText(e);
         }
     }
     return out;

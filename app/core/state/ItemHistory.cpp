@@ -49,7 +49,7 @@ QCoro::Task<QList<PasswordItemLogOut>> openLogEntryValues(QList<PasswordItemLogO
                     auto openingNew = key->decryptText(newValue);
                     newValue = co_await std::move(openingNew);
                 } catch (const std::exception& e) {
-                    logError(QStringLiteral("解密字段值失败: ") + QString::fromUtf8(e.what()));
+                    logError(QStringLiteral("解密字段值失败: ") + errorText(e));
                     continue;
                 }
             }

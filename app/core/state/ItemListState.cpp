@@ -95,7 +95,7 @@ QCoro::Task<QString> ItemListState::refreshItems(bool silent)
         const bool sameVault = OpenVault::generation() == generation;
         if (sameVault && (fetchedItems || fetchedTags)) {
             if (fetchedItems)
-                releaseOffLoop(std::exchange(items_, std::move(*fetchedItems)));
+                releaseOffLoop(items_.exchange(std::move(*fetchedItems)));
             tags_ = recountTags(fetchedTags ? *fetchedTags : tags_);
             lastRefreshAt_ = QDateTime::currentDateTime();
             emit changed();
@@ -243,13 +243,11 @@ QCoro::Task<QList<PasswordItemLogOut>> ItemListState::fetchDecryptedHistory(qint
 
 void ItemListState::replaceItem(ItemRecord item)
 {
-    for (ItemRecord& held : items_) {
-        if (held.id == item.id) {
-            held = std::move(item);
-            itemsChanged();
-            return;
-        }
-    }
+    const qsizetype at = items_.positionOf(item.id);
+    if (at < 0)
+        return;
+    items_.replaceAt(at, std::move(item));
+    itemsChanged();
 }
 
 void ItemListState::addItem(ItemRecord item)
@@ -276,7 +274,7 @@ std::optional<ItemRecord> ItemListState::getItemById(std::optional<qint64> id) c
 
 void ItemListState::clearItems()
 {
-    releaseOffLoop(std::exchange(items_, {}));
+    releaseOffLoop(items_.exchange({}));
     tags_ = {};
 }
 
@@ -441,9 +439,25 @@ void ItemListState::setSearchText(const QString& text)
     emit changed();
 }
 
+const QList<qsizetype>& ItemListState::visibleItemPositions() const
+{
+    return visibleCache_.positions(items_, tags_, view_);
+}
+
+const QList<qint64>& ItemListState::visibleItemKeys() const
+{
+    visibleItemPositions();
+    return visibleCache_.keys();
+}
+
 QList<ItemRecord> ItemListState::visibleItems() const
 {
-    return tamsora::visibleItems(items_, tags_, view_);
+    QList<ItemRecord> out;
+    const QList<qsizetype>& shown = visibleItemPositions();
+    out.reserve(shown.size());
+    for (const qsizetype i : shown)
+        out.append(items_[i]);
+    return out;
 }
 
 QList<ItemRecord> ItemListState::nonArchivedItems() const

@@ -58,6 +58,8 @@ public:
 
     // Content.
     const QList<ItemRecord>& items() const { return items_; }
+    // items()[i].id at i.
+    const std::vector<std::optional<qint64>>& itemIds() const { return items_.ids(); }
     const QList<TagRecord>& tags() const { return tags_; }
     // True while a refresh that is not silent runs.
     bool isLoading() const { return isLoading_; }
@@ -142,6 +144,14 @@ public:
     void setSortOrder(const QString& order);
     void setSearchText(const QString& text);
 
+    // The visible list as positions into items(), kept between calls (see VisibleItemsCache):
+    // valid until the next change of the items or the view settings.
+    const QList<qsizetype>& visibleItemPositions() const;
+    // The key of each of those rows, in the same order: the item's id, or -1 - position.
+    const QList<qint64>& visibleItemKeys() const;
+    // Moves on with every change of the held items.
+    quint64 itemsRevision() const { return items_.revision(); }
+
     // Derived lists (new lists each call).
     QList<ItemRecord> visibleItems() const;
     QList<ItemRecord> nonArchivedItems() const;
@@ -163,7 +173,8 @@ private:
     std::optional<ApiClient> api_;
     ItemCaches caches_;
 
-    QList<ItemRecord> items_;
+    HeldItems items_;
+    mutable VisibleItemsCache visibleCache_;
     QList<TagRecord> tags_;
     bool isLoading_ = false;
     std::optional<QDateTime> lastRefreshAt_;

@@ -1,8 +1,5 @@
 #include "core/state/ThemeState.h"
 
-#include "platform/Log.h"
-#include "platform/PreferencesStore.h"
-
 #include <QPointer>
 
 namespace tamsora {
@@ -29,7 +26,10 @@ std::optional<AppThemeMode> appThemeModeFromIndex(int index)
 
 int appThemeModeIndex(AppThemeMode mode) { return static_cast<int>(mode); }
 
-ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent) : QObject(parent), preferences_(preferences)
+ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent)
+    : QObject(parent), preferences_(preferences),
+      themeMode_(kAppThemeModeKey, kDefaultAppThemeMode, appThemeModeFromIndex, appThemeModeIndex,
+                 QStringLiteral("读取主题设置失败: "), QStringLiteral("保存主题设置失败: "))
 {
     loadThemeMode();
 }
@@ -37,34 +37,16 @@ ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent) : QObject
 QCoro::Task<void> ThemeState::loadThemeMode()
 {
     QPointer<ThemeState> self(this);
-    PreferencesStore& preferences = preferences_;
-    const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(kAppThemeModeKey));
-    if (!self)
-        co_return;
-    if (stored.isFailed()) {
-        logError(QStringLiteral("读取主题设置失败: ") + stored.error());
-        co_return;
-    }
-    if (!stored.isFound() || modeChosen_)
-        co_return;
-    const auto mode = appThemeModeFromIndex(stored.value());
-    if (!mode)
-        co_return;  // out of range: the default stays, nothing is written back
-    themeMode_ = *mode;
-    Q_EMIT changed();
+    const std::optional<int> stored = co_await themeMode_.read(preferences_);
+    if (self && themeMode_.adopt(stored))
+        Q_EMIT changed();
 }
 
 QCoro::Task<StoreStatus> ThemeState::setThemeMode(AppThemeMode mode)
 {
-    themeMode_ = mode;
-    modeChosen_ = true;
+    themeMode_.choose(mode);
     Q_EMIT changed();
-    PreferencesStore& preferences = preferences_;
-    const StoreStatus status =
-        co_await preferences.writeInt(QString::fromLatin1(kAppThemeModeKey), appThemeModeIndex(mode));
-    if (!status)
-        logError(QStringLiteral("保存主题设置失败: ") + status.error());
-    co_return status;
+    return themeMode_.store(preferences_, mode);
 }
 
 void ThemeState::setSystemBrightness(ThemeBrightness brightness)
@@ -77,7 +59,7 @@ void ThemeState::setSystemBrightness(ThemeBrightness brightness)
 
 ThemeBrightness ThemeState::effectiveBrightness() const
 {
-    switch (themeMode_) {
+    switch (themeMode_.value()) {
     case AppThemeMode::light:
         return ThemeBrightness::light;
     case AppThemeMode::dark:

@@ -3,6 +3,7 @@
 // preferences under "app_theme_mode" as its index. The root of the UI reads it, and the
 // shell tells it the system's brightness so that "follow the system" can be resolved.
 
+#include "core/util/StoredChoice.h"
 #include "platform/PlatformResult.h"
 
 #include <QObject>
@@ -38,7 +39,7 @@ public:
     // applies. `preferences` must outlive the object.
     explicit ThemeState(PreferencesStore& preferences, QObject* parent = nullptr);
 
-    AppThemeMode themeMode() const { return themeMode_; }
+    AppThemeMode themeMode() const { return themeMode_.value(); }
 
     // Sets the mode and notifies (also for an unchanged value), then stores its index and
     // waits for the write. A failed write is logged and returned; the new mode stays.
@@ -59,10 +60,8 @@ private:
     QCoro::Task<void> loadThemeMode();
 
     PreferencesStore& preferences_;
-    AppThemeMode themeMode_ = kDefaultAppThemeMode;
+    StoredChoice<AppThemeMode> themeMode_;
     ThemeBrightness systemBrightness_ = ThemeBrightness::light;
-    // Set by the first choice of the user, so that a slow load does not undo it.
-    bool modeChosen_ = false;
 };
 
 }  // namespace tamsora

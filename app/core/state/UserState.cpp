@@ -3,6 +3,7 @@
 #include "api/ApiJsonSerializers.h"
 #include "core/service/ServiceCalls.h"
 #include "core/state/SerialSecureStore.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/SecretWipe.h"
@@ -134,7 +135,7 @@ QCoro::Task<void> UserState::fetchUserInfo()
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        logError(QStringLiteral("fetchUserInfo error: ") + QString::fromUtf8(e.what()));
+        logError(QStringLiteral("fetchUserInfo error: ") + errorText(e));
         clearUserSession();
     }
 }

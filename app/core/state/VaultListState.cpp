@@ -12,6 +12,7 @@
 #include "core/state/BridgeControl.h"
 #include "core/state/ItemCaches.h"
 #include "core/state/SerialSecureStore.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/SecureStore.h"
@@ -29,8 +30,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 QString noStoreText() { return QStringLiteral("没有安全存储服务"); }
-
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 std::shared_ptr<SecureStore> registeredStore() { return serialised(PlatformServices::secureStore()); }
 
@@ -332,6 +331,9 @@ QCoro::Task<void> VaultListState::forgetAccountVaults()
     const QPointer<VaultListState> self(this);
     const std::shared_ptr<SecureStore> store = store_;
     ++accountEpoch_;
+    QList<qint64> vaultIds;
+    for (const VaultRecord& vault : vaults_)
+        vaultIds.append(vault.id);
     vaults_.clear();
     Q_EMIT changed();
     if (!store) {
@@ -347,6 +349,15 @@ QCoro::Task<void> VaultListState::forgetAccountVaults()
         logError(QStringLiteral("清除保险库缓存失败: ") + cacheRemoved.error());
     if (!lastIdRemoved)
         logError(QStringLiteral("清除上次登录的保险库 id 失败: ") + lastIdRemoved.error());
+    // Item caches an earlier version kept in the store for vaults never opened since: the
+    // cache files go at sign-out, so these go with them.
+    for (const qint64 vaultId : vaultIds) {
+        for (const QString& entry : {dataCacheKey(vaultId), tagsCacheKey(vaultId)}) {
+            const StoreStatus gone = co_await store->remove(entry);
+            if (!gone)
+                logError(QStringLiteral("删除旧的缓存条目失败: ") + gone.error());
+        }
+    }
 }
 
 QCoro::Task<void> VaultListState::forgetVault(qint64 vaultId)

@@ -111,7 +111,8 @@ public:
     QCoro::Task<QString> createVault(VaultRecord vault);
 
     // Forgets the account's vault list, in memory and in the store, with the last opened
-    // vault's id: the next account to sign in sees nothing of this one. A load still running
+    // vault's id (and the item caches an earlier version kept in the store for the listed
+    // vaults): the next account to sign in sees nothing of this one. A load still running
     // drops what it fetched.
     QCoro::Task<void> forgetAccountVaults();
 

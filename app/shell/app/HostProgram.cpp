@@ -3,15 +3,28 @@
 #include "core/config/ConfigCheck.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
+#include "platform/DeviceAuthenticator.h"
+#include "platform/DeviceInfo.h"
+#include "platform/KeychainStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/PreferencesStore.h"
+#include "platform/SecureStore.h"
 #include "platform/WindowManager.h"
 #include "shell/app/MainWindow.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/app/StartApp.h"
+#include "shell/platform/QtFileDialogs.h"
+#include "shell/platform/QtScreenInfo.h"
+#include "shell/platform/QtTrayService.h"
+#include "shell/platform/QtUrlOpener.h"
+#include "shell/platform/QtWindowManager.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace tamsora {
 
@@ -33,6 +46,24 @@ void prepareApplication(QApplication& app)
     QApplication::setQuitOnLastWindowClosed(false);
     Q_UNUSED(app);
 }
+
+void registerPlatformServices(MainWindow* window, HostOwnServices own)
+{
+    QPointer<MainWindow> windowRef(window);
+    // The seven platform services, in this order, then the stores the core uses besides.
+    PlatformServices::registerFileDialogs(std::make_shared<QtFileDialogs>([windowRef] { return windowRef.data(); }));
+    PlatformServices::registerSecureStore(std::move(own.secureStore));
+    PlatformServices::registerLocalUserVerification(std::move(own.localUserVerification));
+    PlatformServices::registerScreenInfo(std::make_shared<QtScreenInfo>());
+    PlatformServices::registerTray(std::make_shared<QtTrayService>());
+    PlatformServices::registerUrlOpener(std::make_shared<QtUrlOpener>());
+    PlatformServices::registerWindowManager(std::make_shared<QtWindowManager>(window));
+    PlatformServices::registerPreferences(std::make_shared<SettingsPreferencesStore>());
+    PlatformServices::registerDeviceInfo(std::move(own.deviceInfo));
+    PlatformServices::registerKeychainStore(std::move(own.keychainStore));
+}
+
+void releasePlatformServices() { PlatformServices::replaceAll({}); }
 
 void loadConfiguration(const QStringList& arguments)
 {

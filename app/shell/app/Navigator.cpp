@@ -1,6 +1,6 @@
 #include "shell/app/Navigator.h"
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 
 namespace tamsora {
 
@@ -20,7 +20,8 @@ QWidget* RouteNavigator::build(const QString& routeName, std::optional<QString>&
     return builder();
 }
 
-std::optional<QString> RouteNavigator::navigateAndClear(const QString& routeName)
+std::optional<QString> RouteNavigator::showNamed(const QString& routeName,
+                                                void (RouteNavigator::*show)(QWidget*, const QString&))
 {
     if (!stack_)
         return QStringLiteral("导航器已关闭");
@@ -28,8 +29,13 @@ std::optional<QString> RouteNavigator::navigateAndClear(const QString& routeName
     QWidget* screen = build(routeName, failure);
     if (!screen)
         return failure;
-    clearAndShow(screen, routeName);
+    (this->*show)(screen, routeName);
     return std::nullopt;
+}
+
+std::optional<QString> RouteNavigator::navigateAndClear(const QString& routeName)
+{
+    return showNamed(routeName, &RouteNavigator::clearAndShow);
 }
 
 std::optional<QString> RouteNavigator::replaceTopWithWorkspace()
@@ -42,26 +48,12 @@ std::optional<QString> RouteNavigator::replaceTopWithWorkspace()
 
 std::optional<QString> RouteNavigator::pushNamed(const QString& routeName)
 {
-    if (!stack_)
-        return QStringLiteral("导航器已关闭");
-    std::optional<QString> failure;
-    QWidget* screen = build(routeName, failure);
-    if (!screen)
-        return failure;
-    push(screen, routeName);
-    return std::nullopt;
+    return showNamed(routeName, &RouteNavigator::push);
 }
 
 std::optional<QString> RouteNavigator::replaceNamed(const QString& routeName)
 {
-    if (!stack_)
-        return QStringLiteral("导航器已关闭");
-    std::optional<QString> failure;
-    QWidget* screen = build(routeName, failure);
-    if (!screen)
-        return failure;
-    replaceTop(screen, routeName);
-    return std::nullopt;
+    return showNamed(routeName, &RouteNavigator::replaceTop);
 }
 
 void RouteNavigator::push(QWidget* screen, const QString& routeName)

@@ -54,6 +54,9 @@ public:
 
 private:
     static QWidget* build(const QString& routeName, std::optional<QString>& failure);
+    // Builds the named screen and shows it with `show`; the reason when the name is unknown
+    // or the navigator is closed.
+    std::optional<QString> showNamed(const QString& routeName, void (RouteNavigator::*show)(QWidget*, const QString&));
     void discard(QWidget* screen);
 
     QPointer<QStackedWidget> stack_;

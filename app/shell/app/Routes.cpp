@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QHash>
 
-#include <vector>
-
 namespace tamsora {
 
 namespace {
@@ -92,30 +90,6 @@ const QList<AppRoute>& appRoutes()
     return routes;
 }
 
-namespace {
-// Plain function pointers in a function-local list: usable before any global is initialised.
-std::vector<void (*)()>& pendingRegistrars()
-{
-    static std::vector<void (*)()> registrars;
-    return registrars;
-}
-}  // namespace
-
-void addScreenRegistrar(void (*registrar)())
-{
-    if (registrar)
-        pendingRegistrars().push_back(registrar);
-}
-
-void runScreenRegistrars()
-{
-    // A registrar that looks a route up while it runs sees the list already emptied.
-    std::vector<void (*)()> registrars;
-    registrars.swap(pendingRegistrars());
-    for (void (*registrar)() : registrars)
-        registrar();
-}
-
 void registerRouteBuilder(const QString& name, ScreenBuilder build) { registeredBuilders().insert(name, std::move(build)); }
 
 void registerWorkspaceBuilder(ScreenBuilder build) { registeredWorkspaceBuilder() = std::move(build); }
@@ -124,7 +98,6 @@ void registerSignInEntryBuilder(ScreenBuilder build) { registeredSignInEntry() =
 
 ScreenBuilder signInEntryBuilder()
 {
-    runScreenRegistrars();
     if (const ScreenBuilder& build = registeredSignInEntry())
         return build;
     return routeBuilder(kLoginRouteName);
@@ -132,7 +105,6 @@ ScreenBuilder signInEntryBuilder()
 
 ScreenBuilder routeBuilder(const QString& name)
 {
-    runScreenRegistrars();
     if (const auto found = registeredBuilders().constFind(name); found != registeredBuilders().constEnd() && *found)
         return *found;
     for (const AppRoute& route : appRoutes())
@@ -143,7 +115,6 @@ ScreenBuilder routeBuilder(const QString& name)
 
 QWidget* buildWorkspaceScreen()
 {
-    runScreenRegistrars();
     if (const ScreenBuilder& build = registeredWorkspaceBuilder())
         return build();
     return placeholderScreen(QStringLiteral("密码库"), QStringLiteral("workspace"));

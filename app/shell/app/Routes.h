@@ -31,16 +31,8 @@ const QList<AppRoute>& appRoutes();
 // The builder of a named route, or an empty one for a name the table does not hold.
 ScreenBuilder routeBuilder(const QString& name);
 // Screen libraries above the shell put their screen in place of a route's placeholder (the
-// application library does this once, before the first screen is built).
+// application library's registerScreens() does this once, before the first screen is built).
 void registerRouteBuilder(const QString& name, ScreenBuilder build);
-
-// A function that registers screens, kept until the first route or workspace is looked up
-// and run then, once. It may be added during static initialisation: it then runs only after
-// every global (such as the route names above) has its value, whatever the order in which
-// the libraries' globals were initialised.
-void addScreenRegistrar(void (*registrar)());
-// Runs the registrars not run yet (routeBuilder and buildWorkspaceScreen call it first).
-void runScreenRegistrars();
 
 // The sign-in screen the start gate shows without a stored session: the one a screen library
 // registers (the platform's sign-in page), else the "/login" route's.

@@ -76,6 +76,11 @@ QSize StatusChip::minimumSizeHint() const
 void StatusChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintOn(p);
+}
+
+void StatusChip::paintOn(QPainter& p) const
+{
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(outlineColor(), 1));

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace tamsora {
 
 class StatusChip : public QWidget {
@@ -24,6 +26,9 @@ public:
     QColor backgroundColor() const;
     QColor outlineColor() const;
     QColor contentColor() const;  // text and icon
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

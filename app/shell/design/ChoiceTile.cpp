@@ -1,5 +1,6 @@
 #include "shell/design/ChoiceTile.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
@@ -10,12 +11,6 @@
 #include <QVBoxLayout>
 
 namespace tamsora {
-
-namespace {
-
-constexpr char32_t kChevron = 0xE15F;
-
-}  // namespace
 
 TintedIconBox::TintedIconBox(char32_t icon, Look look, QWidget* parent) : QWidget(parent), look_(std::move(look))
 {
@@ -58,7 +53,7 @@ ChoiceTile::ChoiceTile(char32_t icon, const QString& title, const QString& hint,
     row->addLayout(texts, 1);
     if (look.chevron) {
         row->addSpacing(8);
-        auto* chevron = new IconView(kChevron, 24, &AppPalette::textSecondary, this);
+        auto* chevron = new IconView(icons::chevronRight, 24, &AppPalette::textSecondary, this);
         ClickableSurface::passThrough(chevron);
         row->addWidget(chevron, 0, Qt::AlignVCenter);
     }

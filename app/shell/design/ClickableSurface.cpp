@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace tamsora {
 
 namespace {
@@ -64,6 +66,14 @@ void ClickableSurface::setSelected(bool selected, bool animate)
     }
 }
 
+void ClickableSurface::showSelection(double progress)
+{
+    animation_->stop();
+    selected_ = progress >= 0.5;
+    selection_ = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
 void ClickableSurface::setInteractive(bool interactive)
 {
     interactive_ = interactive;
@@ -84,6 +94,14 @@ QSize ClickableSurface::sizeHint() const { return layout() ? layout()->sizeHint(
 QSize ClickableSurface::minimumSizeHint() const
 {
     return layout() ? layout()->minimumSize() : QAbstractButton::minimumSizeHint();
+}
+
+void ClickableSurface::setHovered(bool hovered)
+{
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    update();
 }
 
 void ClickableSurface::enterEvent(QEnterEvent* event)
@@ -112,8 +130,13 @@ void ClickableSurface::keyPressEvent(QKeyEvent* event)
 
 void ClickableSurface::paintEvent(QPaintEvent*)
 {
-    const AppPalette& pal = paletteOf();
     QPainter p(this);
+    paintOn(p);
+}
+
+void ClickableSurface::paintOn(QPainter& p) const
+{
+    const AppPalette& pal = paletteOf();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QRectF r(rect());

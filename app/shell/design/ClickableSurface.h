@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 
+class QPainter;
 class QVariantAnimation;
 
 namespace tamsora {
@@ -20,7 +21,13 @@ public:
     void setFill(ColorRef resting, ColorRef selected);
     void setSelected(bool selected, bool animate = true);
     bool isSelected() const { return selected_; }
+    // The fill part way from the resting (0) to the selected colour (1), without animating:
+    // for a view that paints the surface for rows of its own and animates them itself.
+    void showSelection(double progress);
     bool isHovered() const { return hovered_; }
+    // The hover fill without the pointer over the surface, for a view that paints the
+    // surface in place of rows under the pointer.
+    void setHovered(bool hovered);
     // A surface without an action: no hover or pressed fill, and clicks are not taken.
     void setInteractive(bool interactive);
     bool isInteractive() const { return interactive_; }
@@ -30,6 +37,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    virtual void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

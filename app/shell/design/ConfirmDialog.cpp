@@ -1,6 +1,6 @@
 #include "shell/design/ConfirmDialog.h"
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"

@@ -1,5 +1,6 @@
 #include "shell/design/DesignShowcasePage.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
@@ -31,8 +32,6 @@
 
 namespace tamsora {
 namespace {
-
-constexpr char32_t kSizeChipIcon = 0xE0A3;
 
 struct Token {
     const char* name;
@@ -243,7 +242,7 @@ void DesignShowcasePage::rebuild()
 
     if (sizeChip_)
         delete sizeChip_.data();
-    sizeChip_ = new StatusChip(sizeClassChipLabel(metrics), kSizeChipIcon, &AppPalette::primary, false);
+    sizeChip_ = new StatusChip(sizeClassChipLabel(metrics), icons::aspectRatio, &AppPalette::primary, false);
     chipSlot_->addWidget(sizeChip_);
 
     for (qsizetype i = 0; i < tabChips_.size(); ++i)
@@ -443,21 +442,21 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
     inputColumn->setContentsMargins(0, 0, 0, 0);
     inputColumn->setSpacing(12);
     auto* account = new AppTextField(QStringLiteral("账号"), QStringLiteral("请输入手机号"), inputs);
-    account->setPrefixIcon(0xF290);
+    account->setPrefixIcon(icons::phoneAndroidOutlined);
     inputColumn->addWidget(account);
     auto* password = new AppTextField(QStringLiteral("密码"), QStringLiteral("请输入密码"), inputs);
-    password->setPrefixIcon(0xE3B1);
-    password->setSuffixWidget(new IconButton(0xF4A0, QStringLiteral("显示密码"), &AppPalette::textSecondary));
+    password->setPrefixIcon(icons::lockOutline);
+    password->setSuffixWidget(new IconButton(icons::visibilityOffOutlined, QStringLiteral("显示密码"), &AppPalette::textSecondary));
     password->setErrorText(QStringLiteral("密码长度不足 8 位"));
     inputColumn->addWidget(password);
     section(QStringLiteral("输入框"), QStringLiteral("48 高 · 12 圆角 · 聚焦 2vp 宇宙蓝"), inputs);
 
     section(QStringLiteral("标签 / 徽标"), QString(),
             row(nullptr, 8,
-                {new StatusChip(QStringLiteral("网站"), 0xE366, &AppPalette::primary),
-                 new StatusChip(QStringLiteral("已收藏"), 0xE5F9, &AppPalette::warning),
-                 new StatusChip(QStringLiteral("已归档"), 0xEE82, &AppPalette::textSecondary),
-                 new StatusChip(QStringLiteral("主账号"), 0xE699, &AppPalette::primary, true), new CountBadge(6, 99),
+                {new StatusChip(QStringLiteral("网站"), icons::language, &AppPalette::primary),
+                 new StatusChip(QStringLiteral("已收藏"), icons::star, &AppPalette::warning),
+                 new StatusChip(QStringLiteral("已归档"), icons::archiveOutlined, &AppPalette::textSecondary),
+                 new StatusChip(QStringLiteral("主账号"), icons::verified, &AppPalette::primary, true), new CountBadge(6, 99),
                  new CountBadge(128, 99)}));
 
     auto* bars = new QWidget;
@@ -474,10 +473,10 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
     section(QStringLiteral("设置行"), QString(),
             cardWithRows(nullptr,
                          {new SampleSettingTile({QStringLiteral("生物识别解锁"), QStringLiteral("使用指纹快速进入保险库"),
-                                                 0xE287, biometric, {}, false}),
-                          new SampleSettingTile({QStringLiteral("自动锁定"), QStringLiteral("后台 5 分钟后锁定"), 0xF44A,
+                                                 icons::fingerprint, biometric, {}, false}),
+                          new SampleSettingTile({QStringLiteral("自动锁定"), QStringLiteral("后台 5 分钟后锁定"), icons::timerOutlined,
                                                  nullptr, {}, false}),
-                          new SampleSettingTile({QStringLiteral("删除保险库"), QStringLiteral("此操作不可恢复"), 0xE1BB,
+                          new SampleSettingTile({QStringLiteral("删除保险库"), QStringLiteral("此操作不可恢复"), icons::deleteOutline,
                                                  nullptr, {}, true})}));
 
     auto* notices = new QWidget;
@@ -487,18 +486,18 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
     noticeColumn->addWidget(new NoticeBanner(QStringLiteral("保险库将在 5 分钟后自动锁定，请及时保存修改。"),
                                              QStringLiteral("安全提醒"), std::nullopt, &AppPalette::info, notices));
     noticeColumn->addWidget(new NoticeBanner(QStringLiteral("网络连接不可用，已保留本地修改。"), QStringLiteral("同步失败"),
-                                             0xE238, &AppPalette::error, notices));
+                                             icons::errorOutline, &AppPalette::error, notices));
     auto* emptyCard = new SurfaceCard(QMargins(), notices);
     emptyCard->setFixedHeight(220);
     emptyCard->contentLayout()->addWidget(new MessagePanel(
-        QStringLiteral("暂无密码项目"), QStringLiteral("新建一个项目，开始集中管理你的凭据。"), 0xE3B1, nullptr, emptyCard));
+        QStringLiteral("暂无密码项目"), QStringLiteral("新建一个项目，开始集中管理你的凭据。"), icons::lockOutline, nullptr, emptyCard));
     noticeColumn->addWidget(emptyCard);
     section(QStringLiteral("提示与空态"), QString(), notices);
 
     section(QStringLiteral("列表项"), QString(),
-            cardWithRows(nullptr, {new SampleItemRow(0xE366, QStringLiteral("example.com"),
+            cardWithRows(nullptr, {new SampleItemRow(icons::language, QStringLiteral("example.com"),
                                                      QStringLiteral("someone@example.com")),
-                                   new SampleItemRow(0xEE32, QStringLiteral("示例银行"),
+                                   new SampleItemRow(icons::accountBalanceOutlined, QStringLiteral("示例银行"),
                                                      QStringLiteral("企业网银 · 2FA 已启用"))}));
 }
 

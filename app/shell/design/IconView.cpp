@@ -31,6 +31,11 @@ void IconView::setColor(ColorRef color)
 void IconView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintOn(p);
+}
+
+void IconView::paintOn(QPainter& p) const
+{
     AppIcons::paint(p, rect(), code_, color_.resolve(), layoutDirection() == Qt::RightToLeft);
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+class QPainter;
+
 namespace tamsora {
 
 class IconView : public QWidget {
@@ -21,6 +23,10 @@ public:
     int iconSize() const { return size_; }
 
     QSize sizeHint() const override { return {size_, size_}; }
+
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

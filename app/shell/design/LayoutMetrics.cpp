@@ -20,27 +20,27 @@ QString realText(double v)
 
 }  // namespace
 
-QString memberName(HarmonyWindowSize size)
+QString memberName(WindowSizeClass size)
 {
     switch (size) {
-    case HarmonyWindowSize::xs: return QStringLiteral("xs");
-    case HarmonyWindowSize::sm: return QStringLiteral("sm");
-    case HarmonyWindowSize::md: return QStringLiteral("md");
-    case HarmonyWindowSize::lg: return QStringLiteral("lg");
-    case HarmonyWindowSize::xl: return QStringLiteral("xl");
+    case WindowSizeClass::xs: return QStringLiteral("xs");
+    case WindowSizeClass::sm: return QStringLiteral("sm");
+    case WindowSizeClass::md: return QStringLiteral("md");
+    case WindowSizeClass::lg: return QStringLiteral("lg");
+    case WindowSizeClass::xl: return QStringLiteral("xl");
     }
     return {};
 }
 
-QString toString(HarmonyWindowSize size) { return QStringLiteral("HarmonyWindowSize.") + memberName(size); }
+QString toString(WindowSizeClass size) { return QStringLiteral("WindowSizeClass.") + memberName(size); }
 
-QString toString(HarmonyScaffoldKind kind)
+QString toString(ScaffoldKind kind)
 {
     switch (kind) {
-    case HarmonyScaffoldKind::bottomTabs: return QStringLiteral("HarmonyScaffoldKind.bottomTabs");
-    case HarmonyScaffoldKind::navigationRail: return QStringLiteral("HarmonyScaffoldKind.navigationRail");
-    case HarmonyScaffoldKind::sideNavigation: return QStringLiteral("HarmonyScaffoldKind.sideNavigation");
-    case HarmonyScaffoldKind::threeColumn: return QStringLiteral("HarmonyScaffoldKind.threeColumn");
+    case ScaffoldKind::bottomTabs: return QStringLiteral("ScaffoldKind.bottomTabs");
+    case ScaffoldKind::navigationRail: return QStringLiteral("ScaffoldKind.navigationRail");
+    case ScaffoldKind::sideNavigation: return QStringLiteral("ScaffoldKind.sideNavigation");
+    case ScaffoldKind::threeColumn: return QStringLiteral("ScaffoldKind.threeColumn");
     }
     return {};
 }
@@ -57,29 +57,29 @@ QString toString(ScreenType type)
     return {};
 }
 
-QString HarmonyGridSpec::toString() const
+QString GridSpec::toString() const
 {
-    return QStringLiteral("HarmonyGridSpec(columns: %1, gutter: %2, margin: %3)")
+    return QStringLiteral("GridSpec(columns: %1, gutter: %2, margin: %3)")
         .arg(columns)
         .arg(realText(gutter), realText(margin));
 }
 
-size_t qHash(const HarmonyGridSpec& spec, size_t seed) noexcept
+size_t qHash(const GridSpec& spec, size_t seed) noexcept
 {
     return qHashMulti(seed, spec.columns, spec.gutter, spec.margin);
 }
 
-HarmonyWindowSize windowSizeFor(double w)
+WindowSizeClass windowSizeFor(double w)
 {
     if (w < 320)
-        return HarmonyWindowSize::xs;
+        return WindowSizeClass::xs;
     if (w < 600)
-        return HarmonyWindowSize::sm;
+        return WindowSizeClass::sm;
     if (w < 840)
-        return HarmonyWindowSize::md;
+        return WindowSizeClass::md;
     if (w < 1440)
-        return HarmonyWindowSize::lg;
-    return HarmonyWindowSize::xl;
+        return WindowSizeClass::lg;
+    return WindowSizeClass::xl;
 }
 
 LayoutMetrics computeLayoutMetrics(double w)
@@ -87,35 +87,35 @@ LayoutMetrics computeLayoutMetrics(double w)
     LayoutMetrics m;
     m.windowSize = windowSizeFor(w);
     switch (m.windowSize) {
-    case HarmonyWindowSize::xs:
-    case HarmonyWindowSize::sm:
+    case WindowSizeClass::xs:
+    case WindowSizeClass::sm:
         m.gridSpec = {4, 16, 16};
         m.pagePadding = {16, 8};
         m.outerMargin = 16;
         m.maxContentWidth = w;
         m.dialogWidth = w;
-        m.scaffoldKind = HarmonyScaffoldKind::bottomTabs;
+        m.scaffoldKind = ScaffoldKind::bottomTabs;
         m.columns = 1;
         break;
-    case HarmonyWindowSize::md:
+    case WindowSizeClass::md:
         m.gridSpec = {8, 16, 24};
         m.pagePadding = {24, 12};
         m.outerMargin = 24;
         m.maxContentWidth = 720;
         m.dialogWidth = 560;
-        m.scaffoldKind = HarmonyScaffoldKind::navigationRail;
+        m.scaffoldKind = ScaffoldKind::navigationRail;
         m.columns = 2;
         break;
-    case HarmonyWindowSize::lg:
-    case HarmonyWindowSize::xl:
+    case WindowSizeClass::lg:
+    case WindowSizeClass::xl:
         m.gridSpec = {12, 24, 32};
         m.pagePadding = {32, 16};
         m.outerMargin = 32;
         m.maxContentWidth = 840;
         m.dialogWidth = 640;
-        m.scaffoldKind = m.windowSize == HarmonyWindowSize::xl ? HarmonyScaffoldKind::threeColumn
-                                                                : HarmonyScaffoldKind::sideNavigation;
-        m.columns = m.windowSize == HarmonyWindowSize::xl ? 4 : 3;
+        m.scaffoldKind = m.windowSize == WindowSizeClass::xl ? ScaffoldKind::threeColumn
+                                                                : ScaffoldKind::sideNavigation;
+        m.columns = m.windowSize == WindowSizeClass::xl ? 4 : 3;
         break;
     }
     return m;
@@ -124,11 +124,11 @@ LayoutMetrics computeLayoutMetrics(double w)
 ScreenType screenTypeFor(double w)
 {
     switch (windowSizeFor(w)) {
-    case HarmonyWindowSize::xs:
-    case HarmonyWindowSize::sm: return ScreenType::mobile;
-    case HarmonyWindowSize::md: return ScreenType::foldable;
-    case HarmonyWindowSize::lg: return ScreenType::tablet;
-    case HarmonyWindowSize::xl: return w >= 1600 ? ScreenType::largeDesktop : ScreenType::desktop;
+    case WindowSizeClass::xs:
+    case WindowSizeClass::sm: return ScreenType::mobile;
+    case WindowSizeClass::md: return ScreenType::foldable;
+    case WindowSizeClass::lg: return ScreenType::tablet;
+    case WindowSizeClass::xl: return w >= 1600 ? ScreenType::largeDesktop : ScreenType::desktop;
     }
     return ScreenType::mobile;
 }
@@ -198,7 +198,7 @@ SizeClassBuilder::SizeClassBuilder(Builder builder, QWidget* parent)
     rebuild(windowSizeFor(watcher_->width()));
 }
 
-void SizeClassBuilder::rebuild(HarmonyWindowSize sizeClass)
+void SizeClassBuilder::rebuild(WindowSizeClass sizeClass)
 {
     if (built_ && sizeClass == sizeClass_)
         return;

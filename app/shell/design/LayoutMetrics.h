@@ -13,28 +13,28 @@
 
 namespace tamsora {
 
-enum class HarmonyWindowSize { xs, sm, md, lg, xl };
-enum class HarmonyScaffoldKind { bottomTabs, navigationRail, sideNavigation, threeColumn };
+enum class WindowSizeClass { xs, sm, md, lg, xl };
+enum class ScaffoldKind { bottomTabs, navigationRail, sideNavigation, threeColumn };
 enum class ScreenType { mobile, foldable, tablet, desktop, largeDesktop };
 
-// "HarmonyWindowSize.xs", "HarmonyScaffoldKind.bottomTabs", "ScreenType.mobile", ...
-QString toString(HarmonyWindowSize size);
-QString toString(HarmonyScaffoldKind kind);
+// "WindowSizeClass.xs", "ScaffoldKind.bottomTabs", "ScreenType.mobile", ...
+QString toString(WindowSizeClass size);
+QString toString(ScaffoldKind kind);
 QString toString(ScreenType type);
 // The member name alone ("xs", "bottomTabs", ...).
-QString memberName(HarmonyWindowSize size);
+QString memberName(WindowSizeClass size);
 
-struct HarmonyGridSpec {
+struct GridSpec {
     int columns = 0;
     double gutter = 0;   // logical px between columns
     double margin = 0;   // logical px at the grid's outer edges
 
-    bool operator==(const HarmonyGridSpec& other) const = default;
-    // "HarmonyGridSpec(columns: 8, gutter: 16.0, margin: 24.0)"
+    bool operator==(const GridSpec& other) const = default;
+    // "GridSpec(columns: 8, gutter: 16.0, margin: 24.0)"
     QString toString() const;
 };
 
-size_t qHash(const HarmonyGridSpec& spec, size_t seed = 0) noexcept;
+size_t qHash(const GridSpec& spec, size_t seed = 0) noexcept;
 
 // A padding that is the same on both sides of each axis.
 struct AxisPadding {
@@ -45,20 +45,20 @@ struct AxisPadding {
 };
 
 struct LayoutMetrics {
-    HarmonyWindowSize windowSize = HarmonyWindowSize::xs;
-    HarmonyGridSpec gridSpec;
+    WindowSizeClass windowSize = WindowSizeClass::xs;
+    GridSpec gridSpec;
     AxisPadding pagePadding;
     double outerMargin = 0;      // spacing between page blocks
     double maxContentWidth = 0;  // the widest a page's content may grow
     double dialogWidth = 0;      // the widest a form may grow
-    HarmonyScaffoldKind scaffoldKind = HarmonyScaffoldKind::bottomTabs;
+    ScaffoldKind scaffoldKind = ScaffoldKind::bottomTabs;
     int columns = 1;             // columns of card flows
 
     bool operator==(const LayoutMetrics& other) const = default;
 };
 
 // Breakpoints 320, 600, 840 and 1440; each bound is inclusive below and exclusive above.
-HarmonyWindowSize windowSizeFor(double width);
+WindowSizeClass windowSizeFor(double width);
 LayoutMetrics computeLayoutMetrics(double width);
 // A classification only; nothing in LayoutMetrics depends on it.
 ScreenType screenTypeFor(double width);
@@ -100,22 +100,22 @@ private:
 class SizeClassBuilder : public QWidget {
     Q_OBJECT
 public:
-    using Builder = std::function<QWidget*(HarmonyWindowSize)>;
+    using Builder = std::function<QWidget*(WindowSizeClass)>;
     explicit SizeClassBuilder(Builder builder, QWidget* parent = nullptr);
 
-    HarmonyWindowSize sizeClass() const { return sizeClass_; }
+    WindowSizeClass sizeClass() const { return sizeClass_; }
     QWidget* content() const { return content_; }
 
 signals:
-    void rebuilt(tamsora::HarmonyWindowSize sizeClass);
+    void rebuilt(tamsora::WindowSizeClass sizeClass);
 
 private:
-    void rebuild(HarmonyWindowSize sizeClass);
+    void rebuild(WindowSizeClass sizeClass);
 
     Builder builder_;
     LayoutMetricsWatcher* watcher_;
     QPointer<QWidget> content_;
-    HarmonyWindowSize sizeClass_ = HarmonyWindowSize::xs;
+    WindowSizeClass sizeClass_ = WindowSizeClass::xs;
     bool built_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/design/MasterPasswordPrompt.h"
 
 #include "shell/design/AppTypography.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -60,7 +61,7 @@ void MasterPasswordPrompt::confirm()
 QCoro::Task<std::optional<QString>> askMasterPassword(QWidget* context)
 {
     QPointer<MasterPasswordPrompt> dialog = new MasterPasswordPrompt(context);
-    const int result = co_await openAndWait(dialog.data());
+    const int result = co_await openAndAwait(dialog.data());
     std::optional<QString> answer;
     if (dialog) {
         if (result == QDialog::Accepted)

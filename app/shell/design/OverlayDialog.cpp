@@ -9,8 +9,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -66,12 +64,6 @@ private:
     const double* radius_;
 };
 
-class DialogRelay : public QObject {
-    Q_OBJECT
-signals:
-    void done(int result);
-};
-
 }  // namespace
 
 OverlayDialog::OverlayDialog(QWidget* context, int maxWidth, bool barrierDismissible)
@@ -90,6 +82,14 @@ OverlayDialog::OverlayDialog(QWidget* context, int maxWidth, bool barrierDismiss
     if (context && context != window_.data())
         connect(context, &QObject::destroyed, this, &QObject::deleteLater);
     connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
+    // Hiding the card would pass the focus to whatever control of the page comes next; it
+    // goes back to the control that had it before the dialog opened.
+    connect(this, &QDialog::finished, this, [this] {
+        if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled() &&
+            returnFocus_->window() == window_.data())
+            returnFocus_->setFocus(Qt::OtherFocusReason);
+        returnFocus_ = nullptr;
+    });
     setAttribute(Qt::WA_NoSystemBackground);
     // The application's dialog background would hide the page under the scrim.
     setStyleSheet(QStringLiteral("QDialog { background: transparent; }"));
@@ -165,6 +165,8 @@ void OverlayDialog::showEvent(QShowEvent* event)
 {
     place();
     raise();
+    if (window_ && !isAncestorOf(window_->focusWidget()))
+        returnFocus_ = window_->focusWidget();
     QDialog::showEvent(event);
     if (!card_->isAncestorOf(focusWidget()))
         focusNextPrevChild(true);
@@ -219,17 +221,4 @@ bool OverlayDialog::focusNextPrevChild(bool next)
     return true;
 }
 
-QCoro::Task<int> openAndWait(QDialog* dialog)
-{
-    const auto relay = std::make_unique<DialogRelay>();
-    DialogRelay* r = relay.get();
-    QObject::connect(dialog, &QDialog::finished, r, &DialogRelay::done);
-    QObject::connect(dialog, &QObject::destroyed, r, [r] { emit r->done(QDialog::Rejected); });
-    dialog->open();
-    const int result = co_await qCoro(r, &DialogRelay::done);
-    co_return result;
-}
-
 }  // namespace tamsora
-
-#include "OverlayDialog.moc"

@@ -62,16 +62,12 @@ private:
     void place();
 
     QPointer<QWidget> window_;
+    QPointer<QWidget> returnFocus_;
     QWidget* card_;
     QVBoxLayout* content_;
     int maxWidth_;
     bool dismissible_;
     double radius_ = 28;
 };
-
-// Opens the dialog and completes with its result code (Accepted, Rejected or the code given
-// to done()) when it finishes, or with Rejected when it is destroyed first. The dialog is
-// not deleted here.
-QCoro::Task<int> openAndWait(QDialog* dialog);
 
 }  // namespace tamsora

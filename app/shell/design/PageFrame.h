@@ -31,7 +31,7 @@ void setPageCloser(std::function<void(QWidget* page)> closer);
 QScrollArea* makeScrollArea(QWidget* parent = nullptr);
 void closePage(QWidget* page);
 
-// Background backgroundCard, content textPrimary, a back button (icon 0xE092 unless set), the
+// Background backgroundCard, content textPrimary, a back button (icons::arrowBack unless set), the
 // title in titleMedium, actions at the end, and a 1 px divider line along the bottom.
 class PageTopBar : public QWidget {
     Q_OBJECT
@@ -127,7 +127,7 @@ private:
     LayoutMetricsWatcher* watcher_;
 };
 
-// The frame of the vault settings page: top bar with a back button (0xF572, "返回") that
+// The frame of the vault settings page: top bar with a back button (icons::arrowBackIosNewRounded, "返回") that
 // closes the page and the title "密码库"; the sections in a scrolling list padded 16 on the
 // left, top and right and 24 at the bottom.
 class VaultSettingsFrame : public QWidget {

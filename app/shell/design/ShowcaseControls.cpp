@@ -1,5 +1,6 @@
 #include "shell/design/ShowcaseControls.h"
 
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -19,7 +20,6 @@
 namespace tamsora {
 namespace {
 
-constexpr char32_t kChevron = 0xE15F;
 constexpr int kSwatchWidth = 168;
 constexpr int kSwatchHeight = 56;
 constexpr int kSegments = 4;
@@ -149,7 +149,7 @@ QVBoxLayout* titleColumn(QWidget* parent, const QString& title, const TextStyle&
 
 IconView* chevron(QWidget* parent)
 {
-    auto* view = new IconView(kChevron, 20, &AppPalette::textTertiary, parent);
+    auto* view = new IconView(icons::chevronRight, 20, &AppPalette::textTertiary, parent);
     ClickableSurface::passThrough(view);
     return view;
 }
@@ -177,16 +177,16 @@ QString sizeClassChipLabel(const LayoutMetrics& metrics)
            QString::number(metrics.gridSpec.columns) + QStringLiteral(" 列");
 }
 
-QString scaffoldLabel(HarmonyScaffoldKind kind)
+QString scaffoldLabel(ScaffoldKind kind)
 {
     switch (kind) {
-    case HarmonyScaffoldKind::bottomTabs:
+    case ScaffoldKind::bottomTabs:
         return QStringLiteral("底部页签");
-    case HarmonyScaffoldKind::navigationRail:
+    case ScaffoldKind::navigationRail:
         return QStringLiteral("紧凑侧边栏");
-    case HarmonyScaffoldKind::sideNavigation:
+    case ScaffoldKind::sideNavigation:
         return QStringLiteral("侧边导航");
-    case HarmonyScaffoldKind::threeColumn:
+    case ScaffoldKind::threeColumn:
         return QStringLiteral("侧边导航 + 详情栏");
     }
     return {};

@@ -28,7 +28,7 @@ QColor swatchCodeColor(const QColor& color, const QColor& background = Qt::white
 // The top bar's chip: "LG · 12 列".
 QString sizeClassChipLabel(const LayoutMetrics& metrics);
 // The scaffold's name as the page shows it ("底部页签", "紧凑侧边栏", ...).
-QString scaffoldLabel(HarmonyScaffoldKind kind);
+QString scaffoldLabel(ScaffoldKind kind);
 // The label/value rows of the live window metrics, in the page's order.
 QList<QPair<QString, QString>> windowSpecRows(const LayoutMetrics& metrics);
 // The width of one grid box when `columns` boxes share `available` with `gutter` between them.

@@ -158,7 +158,7 @@ QSize TextLabel::sizeHint() const
     double w = 0;
     for (const auto& para : text_.split(QLatin1Char('\n')))
         w = std::max(w, fm.horizontalAdvance(para));
-    const int lineCount = wrap_ ? std::max<qsizetype>(1, text_.count(QLatin1Char('\n')) + 1) : 1;
+    const int lineCount = wrap_ ? static_cast<int>(std::max<qsizetype>(1, text_.count(QLatin1Char('\n')) + 1)) : 1;
     const int shown = maxLines_ > 0 ? std::min(lineCount, maxLines_) : lineCount;
     return QSize(static_cast<int>(std::ceil(w)) + 1 + m.left() + m.right(),
                  shown * lineHeight() + m.top() + m.bottom());
@@ -184,6 +184,11 @@ int TextLabel::heightForWidth(int width) const
 void TextLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintOn(p);
+}
+
+void TextLabel::paintOn(QPainter& p) const
+{
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(resolvedColor());
     p.setFont(font());

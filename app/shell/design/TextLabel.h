@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 namespace tamsora {
 
 // Lines of `text` laid out at `width` (word boundaries first, anywhere when a word is too
@@ -29,6 +31,9 @@ public:
     // The colour; null means the style's own colour.
     void setColor(ColorRef color);
     QColor resolvedColor() const;
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
     // Wrapping onto several lines (off: one line, cut with an ellipsis when too narrow).
     void setWordWrap(bool on);

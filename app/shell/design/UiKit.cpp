@@ -1,6 +1,7 @@
 #include "shell/design/UiKit.h"
 
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/TextField.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -9,7 +10,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QTextCursor>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -302,7 +307,7 @@ void setButtonBusy(QAbstractButton* button, bool busy, ColorRef spinnerColor)
         button->setMinimumWidth(std::max(button->minimumWidth(), keep.width()));
         button->setText(QString());
         button->setIcon(QIcon());
-        button->setEnabled(false);
+        setEnabledKeepingFocus(button, false);
         auto* spinner = busySpinner(std::move(spinnerColor), button);
         spinner->setObjectName(QLatin1String(kBusySpinner));
         auto* layout = button->layout();
@@ -319,8 +324,55 @@ void setButtonBusy(QAbstractButton* button, bool busy, ColorRef spinnerColor)
             delete spinner;
         button->setText(button->property(kBusyText).toString());
         button->setIcon(button->property(kBusyIcon).value<QIcon>());
-        button->setEnabled(button->property(kBusyEnabled).toBool());
+        setEnabledKeepingFocus(button, button->property(kBusyEnabled).toBool());
     }
+}
+
+void setEnabledKeepingFocus(QWidget* widget, bool enabled)
+{
+    if (!widget)
+        return;
+    static const char* const kHeldFocus = "tamsoraHeldFocus";
+    QWidget* window = widget->window();
+    if (!enabled) {
+        QWidget* focused = window->focusWidget();
+        if (focused && (focused == widget || widget->isAncestorOf(focused))) {
+            widget->setProperty(kHeldFocus, QVariant::fromValue(QPointer<QWidget>(focused)));
+            focused->clearFocus();
+        }
+        widget->setEnabled(false);
+        return;
+    }
+    widget->setEnabled(true);
+    const QVariant held = widget->property(kHeldFocus);
+    if (!held.isValid())
+        return;
+    widget->setProperty(kHeldFocus, QVariant());
+    const QPointer<QWidget> target = held.value<QPointer<QWidget>>();
+    if (target && !window->focusWidget() && target->isVisible() && target->isEnabled())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void focusFieldAtFault(QWidget* field)
+{
+    if (!field)
+        return;
+    QWidget* input = field;
+    if (auto* text = qobject_cast<AppTextField*>(field))
+        input = text->lineEdit();
+    input->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(input)) {
+        line->deselect();
+        line->end(false);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(input)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        plain->setTextCursor(cursor);
+    }
+    for (QWidget* up = input->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            if (scroll->widget() && scroll->widget()->isAncestorOf(input))
+                scroll->ensureWidgetVisible(input, 16, 24);
 }
 
 QList<BoxShadow> cardShadows(const AppPalette& p, double scale)

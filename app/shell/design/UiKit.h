@@ -99,6 +99,16 @@ CircularProgress* busySpinner(ColorRef color, QWidget* parent = nullptr);
 void setButtonBusy(QAbstractButton* button, bool busy, ColorRef spinnerColor = ColorRef(&AppPalette::textOnAccent));
 bool isButtonBusy(const QAbstractButton* button);
 
+// Enables or disables a control without Qt's hand-off of the keyboard focus: a control that
+// holds the focus when it is disabled leaves the window with no focus widget (instead of
+// passing the focus to the next control, where a keystroke would act unasked), and takes the
+// focus back when it is enabled again, unless another control took it meanwhile.
+void setEnabledKeepingFocus(QWidget* widget, bool enabled);
+
+// Puts the keyboard focus in a field after a failed check or action, with the cursor at the
+// end and nothing selected, and scrolls the enclosing scroll areas to it.
+void focusFieldAtFault(QWidget* field);
+
 struct BoxShadow {
     QColor color;
     QPointF offset;

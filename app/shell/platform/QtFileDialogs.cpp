@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 
 namespace tamsora {
 

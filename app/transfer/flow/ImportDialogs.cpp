@@ -2,6 +2,7 @@
 
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
 #include "transfer/flow/ImportSources.h"
@@ -67,7 +68,7 @@ void ImportPlatformDialog::choose(const QString& key)
 QCoro::Task<std::optional<QString>> askImportSource(QWidget* context)
 {
     QPointer<ImportPlatformDialog> dialog = new ImportPlatformDialog(context);
-    const int result = co_await openAndWait(dialog.data());
+    const int result = co_await openAndAwait(dialog.data());
     std::optional<QString> key;
     if (dialog) {
         if (result == QDialog::Accepted)

@@ -25,8 +25,11 @@ CsvRows readCsvRows(const QString& text, CsvOptions options)
     const auto endRow = [&] {
         if (rowOpen)
             endCell();
+        const qsizetype cells = row.size();
         rows.push_back(std::move(row));
+        // Rows of a file have the same width: room for as many cells as the last one.
         row = QStringList();
+        row.reserve(cells);
         rowOpen = false;
         state = State::cellStart;
     };

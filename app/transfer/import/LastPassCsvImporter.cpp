@@ -11,6 +11,9 @@ namespace {
 
 const QString kSecureNoteUrl = u"http://sn"_s;
 
+// The key types met so far in one file, by item type and key.
+using NoteKeyTypes = QHash<QString, QHash<QString, NoteKeyType>>;
+
 // The columns read, in the order of `kColumns`.
 enum class Column : size_t { url, username, password, totp, extra, name, grouping, fav };
 const QStringList kColumns = {u"url"_s,   u"username"_s, u"password"_s, u"totp"_s,
@@ -69,8 +72,9 @@ QString phonePart(QStringView json, QStringView name)
 // item's remark. Every other line goes to the remark, so nothing of the note is lost.
 class NoteReader {
 public:
-    NoteReader(const ImportContext& ctx, ItemRecord& item, SortOrderCounter& order, qint64 now, bool typed)
-        : ctx_(ctx), item_(item), order_(order), now_(now), typed_(typed)
+    NoteReader(const ImportContext& ctx, NoteKeyTypes& keyTypes, ItemRecord& item, SortOrderCounter& order, qint64 now,
+               bool typed)
+        : ctx_(ctx), keyTypes_(keyTypes), item_(item), order_(order), now_(now), typed_(typed)
     {
     }
 
@@ -164,10 +168,17 @@ private:
         pending_.clear();
         if (value.isEmpty())
             return;
-        if (isPhoneJson(key_, value))
+        if (isPhoneJson(key_, value)) {
             addPhone(value);
-        else
-            add(key_, noteFieldType(key_, value, item_.itemType), value);
+            return;
+        }
+        // The same keys come back in note after note: typed once per file, and the field
+        // names share the one text.
+        QHash<QString, NoteKeyType>& ofType = keyTypes_[item_.itemType];
+        auto known = ofType.constFind(key_);
+        if (known == ofType.cend())
+            known = ofType.insert(key_, noteKeyType(key_, item_.itemType));
+        add(known.key(), known->typeFor(value), value);
     }
 
     void addPhone(QString value)
@@ -190,6 +201,7 @@ private:
     }
 
     const ImportContext& ctx_;
+    NoteKeyTypes& keyTypes_;
     ItemRecord& item_;
     SortOrderCounter& order_;
     qint64 now_;
@@ -203,7 +215,8 @@ private:
     bool notes_ = false;
 };
 
-std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, const ImportContext& ctx)
+std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, const ImportContext& ctx,
+                                               NoteKeyTypes& keyTypes)
 {
     const QString name = cells[Column::name];
     if (name.isEmpty())
@@ -231,7 +244,7 @@ std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, cons
         add(url, u"网址"_s, u"URL"_s);
     if (!extra.isEmpty()) {
         const bool typed = url == kSecureNoteUrl && !noteTypeName(extra).isEmpty();
-        NoteReader reader(ctx, item, order, now, typed);
+        NoteReader reader(ctx, keyTypes, item, order, now, typed);
         reader.read(extra);
         item.remark = reader.remark();
     }
@@ -266,34 +279,39 @@ QString lastPassItemType(const QString& url, const QString& extra)
     return types.value(noteTypeName(extra), u"LOGIN"_s);
 }
 
-QString noteFieldType(const QString& key, const QString& value, const QString& itemType)
+NoteKeyType noteKeyType(const QString& key, const QString& itemType)
 {
     const QString k = key.toLower();
     if (containsAny(k, {u"password", u"passphrase", u"pin", u"密码"}))
-        return u"PASSWORD"_s;
+        return NoteKeyType{u"PASSWORD"_s, true};
     if (auto sealed = sealedTypeForLowerLabel(k.trimmed(), itemType))
-        return *sealed;
-    if (k.contains(u"email"_s) || value.contains(u'@'))
-        return u"EMAIL"_s;
+        return NoteKeyType{*sealed, true};
+    if (k.contains(u"email"_s))
+        return NoteKeyType{u"EMAIL"_s, true};
     if (containsAny(k, {u"phone", u"mobile", u"fax"}))
-        return u"PHONE"_s;
+        return NoteKeyType{u"PHONE"_s, false};
     if (containsAny(k, {u"url", u"website"}))
-        return u"URL"_s;
+        return NoteKeyType{u"URL"_s, false};
     if (containsAny(k, {u"number", u"code"})) {
         if (containsAny(k, {u"card", u"account", u"routing"}))
-            return u"CARD_NUMBER"_s;
+            return NoteKeyType{u"CARD_NUMBER"_s, false};
         if (containsAny(k, {u"ssn", u"social", u"passport", u"license"}))
-            return u"ID_CARD"_s;
+            return NoteKeyType{u"ID_CARD"_s, false};
     }
     if (containsAny(k, {u"date", u"expiration", u"birthday"}))
-        return u"DATETIME"_s;
+        return NoteKeyType{u"DATETIME"_s, false};
     if (containsAny(k, {u"username", u"user"}))
-        return u"USERNAME"_s;
+        return NoteKeyType{u"USERNAME"_s, false};
     if (k.contains(u"private key"_s))
-        return u"SSH_PRIVATE_KEY"_s;
+        return NoteKeyType{u"SSH_PRIVATE_KEY"_s, false};
     if (k.contains(u"public key"_s))
-        return u"TEXT"_s;
-    return u"STRING"_s;
+        return NoteKeyType{u"TEXT"_s, false};
+    return NoteKeyType{u"STRING"_s, false};
+}
+
+QString noteFieldType(const QString& key, const QString& value, const QString& itemType)
+{
+    return noteKeyType(key, itemType).typeFor(value);
 }
 
 ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext& ctx)
@@ -305,8 +323,10 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
             return result;
         const CsvRows rows = readCsvRows(text);
         importDiagnostic(u"解析后的 CSV 记录数: "_s + QString::number(rows.size()));
-        convertCsvRecords(rows, u"CSV"_s, kColumns,
-                          [&ctx](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx); }, result);
+        NoteKeyTypes keyTypes;
+        convertCsvRecords(
+            rows, u"CSV"_s, kColumns,
+            [&ctx, &keyTypes](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx, keyTypes); }, result);
     } catch (const ImportError& e) {
         result = {};
         result.error = e.text();

@@ -14,6 +14,18 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
 // The item type of a record: a secure note ("http://sn") by its "NoteType:" line, else LOGIN.
 QString lastPassItemType(const QString& url, const QString& extra);
 
+// The field type a note key gives: `final` when no value can change it; otherwise a value
+// holding "@" makes the field an EMAIL.
+struct NoteKeyType {
+    QString type;
+    bool final = false;
+    QString typeFor(const QString& value) const
+    {
+        return !final && value.contains(QLatin1Char('@')) ? QStringLiteral("EMAIL") : type;
+    }
+};
+NoteKeyType noteKeyType(const QString& key, const QString& itemType);
+
 // The field type of a note line by its key (and an "@" in its value); `itemType` lets the
 // bare number of a card or document note count as that card's or document's number.
 QString noteFieldType(const QString& key, const QString& value, const QString& itemType);

@@ -4,6 +4,8 @@
 #include "core/service/ItemDetailActions.h"
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
+#include "shell/design/AppIcons.h"
+#include "shell/design/BackRequest.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/ConfirmDialog.h"
@@ -38,19 +40,6 @@ namespace tamsora {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr char32_t kMenuIcon = 0xE404;
-constexpr char32_t kGenericChipIcon = 0xEF37;
-constexpr char32_t kGenericBadgeIcon = 0xE148;
-constexpr char32_t kFavouriteIcon = 0xE5F9;
-constexpr char32_t kNotFavouriteIcon = 0xE5FA;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kUnarchiveIcon = 0xE68B;
-constexpr char32_t kEditIcon = 0xE21A;
-constexpr char32_t kHistoryIcon = 0xE314;
-constexpr char32_t kDeleteIcon = 0xE1BB;
-constexpr char32_t kFieldsIcon = 0xF498;
-constexpr char32_t kNotesIcon = 0xF353;
 
 constexpr int kCardPadding = 20;
 constexpr int kCardSpacing = 16;
@@ -141,13 +130,13 @@ QList<ItemDetailPage::MenuEntry> ItemDetailPage::menuEntriesFor(const std::optio
     const ColorRef text(&AppPalette::textPrimary);
     const ColorRef error(&AppPalette::error);
     return {
-        {MenuAction::edit, u"编辑"_s, kEditIcon, primary, text},
-        {MenuAction::favorite, favourite ? u"取消收藏"_s : u"添加收藏"_s, favourite ? kFavouriteIcon : kNotFavouriteIcon,
+        {MenuAction::edit, u"编辑"_s, icons::edit, primary, text},
+        {MenuAction::favorite, favourite ? u"取消收藏"_s : u"添加收藏"_s, favourite ? icons::star : icons::starBorder,
          primary, text},
-        {MenuAction::changeLog, u"变更日志"_s, kHistoryIcon, secondary, text},
-        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s, archived ? kUnarchiveIcon : kArchivedIcon, secondary,
+        {MenuAction::changeLog, u"变更日志"_s, icons::history, secondary, text},
+        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s, archived ? icons::unarchive : icons::archiveOutlined, secondary,
          text},
-        {MenuAction::deleteItem, u"删除"_s, kDeleteIcon, error, error},
+        {MenuAction::deleteItem, u"删除"_s, icons::deleteOutline, error, error},
     };
 }
 
@@ -155,7 +144,7 @@ ItemDetailPage::ItemDetailPage(qint64 itemId, std::function<void()> onClose, QWi
     : QWidget(parent), itemId_(itemId), onClose_(std::move(onClose))
 {
     setObjectName(u"ItemDetailPage"_s);
-    menuButton_ = new IconButton(kMenuIcon, u"更多"_s, &AppPalette::textPrimary);
+    menuButton_ = new IconButton(icons::moreVert, u"更多"_s, &AppPalette::textPrimary);
     connect(menuButton_, &QAbstractButton::clicked, this, [this] { openMenu(); });
 
     PageFrameOptions options;
@@ -172,6 +161,12 @@ ItemDetailPage::ItemDetailPage(qint64 itemId, std::function<void()> onClose, QWi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new PageFrame(body, options));
+    // A back request aimed at the page (a system back action) closes the panel, never the
+    // vault screen.
+    handleBackRequests(this, [this] {
+        if (onClose_)
+            onClose_();
+    });
     rebuild();
     // The workspace places the page after making it; the item is looked up once it is in place.
     QTimer::singleShot(0, this, &ItemDetailPage::loadItemDetail);
@@ -188,17 +183,67 @@ ItemListState* ItemDetailPage::itemListState() const
 
 void ItemDetailPage::loadItemDetail()
 {
-    loading_ = true;
     const ItemListState* items = itemListState();
     const std::optional<ItemRecord> found = items ? items->getItemById(itemId_) : std::nullopt;
+    if (found && item_ && !loading_ && cardsLayout_) {
+        item_ = found;
+        fields_ = found->fields;
+        updateInPlace();
+        return;
+    }
+    loading_ = true;
     item_ = found;
     fields_ = found ? found->fields : QList<FieldRecord>{};
     loading_ = false;
     rebuild();
 }
 
+void ItemDetailPage::updateInPlace()
+{
+    // The header and the notes hold nothing of their own and are made again; the field rows
+    // take their new inputs, so that an unchanged value keeps its reveal state and is not
+    // opened again.
+    chips_.clear();
+    chipIcon_.reset();
+    badgeIcon_.reset();
+    remark_ = nullptr;
+    tagChips_.clear();
+    replaceCard(headerCard_, headerCard(*item_));
+    if (fieldCard_ && fieldViews_.size() == fields_.size()) {
+        for (qsizetype i = 0; i < fields_.size(); ++i)
+            fieldViews_[i]->setInputs(fields_[i]);
+    } else {
+        QWidget* fields = fieldCard_;
+        fieldViews_.clear();
+        fieldCard_ = nullptr;
+        QWidget* next = fields_.isEmpty() ? nullptr : fieldListCard();
+        if (fields && next)
+            replaceCard(fields, next);
+        else if (next)
+            cardsLayout_->insertWidget(1, next);
+        else if (fields)
+            replaceCard(fields, nullptr);
+    }
+    replaceCard(notesCard_, notesAndTagsCard(*item_));
+}
+
+void ItemDetailPage::replaceCard(QWidget*& card, QWidget* next)
+{
+    // Later, not now: a field row of the old card may be the one whose wait ends here.
+    if (next)
+        cardsLayout_->replaceWidget(card, next);
+    else
+        cardsLayout_->removeWidget(card);
+    card->hide();
+    card->deleteLater();
+    card = next;
+}
+
 void ItemDetailPage::clearBodyRefs()
 {
+    cardsLayout_ = nullptr;
+    headerCard_ = nullptr;
+    notesCard_ = nullptr;
     notFound_ = nullptr;
     name_ = nullptr;
     chips_.clear();
@@ -241,10 +286,13 @@ QWidget* ItemDetailPage::itemDetailContent()
     // Room for the header card's shadow inside the scrolling area.
     list->setContentsMargins(6, 6, 6, 16);
     list->setSpacing(kCardSpacing);
-    list->addWidget(headerCard(*item_));
+    cardsLayout_ = list;
+    headerCard_ = headerCard(*item_);
+    list->addWidget(headerCard_);
     if (!fields_.isEmpty())
         list->addWidget(fieldListCard());
-    list->addWidget(notesAndTagsCard(*item_));
+    notesCard_ = notesAndTagsCard(*item_);
+    list->addWidget(notesCard_);
     list->addStretch(1);
     return scrollingColumn(column, nullptr);
 }
@@ -272,13 +320,13 @@ QWidget* ItemDetailPage::headerCard(const ItemRecord& item)
     auto* chips = new WrapLayout(chipRow, 8, 8);
     const bool typed = !item.itemType.isEmpty();
     const QString typeLabel = typed ? ItemTypeCatalog::labelOrKey(item.itemType) : u"项目"_s;
-    const char32_t typeIcon = typed ? ItemTypeCatalog::icon(item.itemType).value_or(kGenericChipIcon) : kGenericChipIcon;
+    const char32_t typeIcon = typed ? ItemTypeCatalog::icon(item.itemType).value_or(icons::categoryOutlined) : icons::categoryOutlined;
     chipIcon_ = typeIcon;
     chips_.append(new StatusChip(typeLabel, typeIcon, &AppPalette::primary, false, chipRow));
     if (item.isFavorite == 1)
-        chips_.append(new StatusChip(u"已收藏"_s, kFavouriteIcon, &AppPalette::warning, false, chipRow));
+        chips_.append(new StatusChip(u"已收藏"_s, icons::star, &AppPalette::warning, false, chipRow));
     if (item.archived == 1)
-        chips_.append(new StatusChip(u"已归档"_s, kArchivedIcon, &AppPalette::textSecondary, false, chipRow));
+        chips_.append(new StatusChip(u"已归档"_s, icons::archiveOutlined, &AppPalette::textSecondary, false, chipRow));
     for (StatusChip* chip : std::as_const(chips_))
         chips->addWidget(chip);
     textColumn->addWidget(chipRow);
@@ -294,7 +342,7 @@ QWidget* ItemDetailPage::itemTypeBadge(const ItemRecord& item)
 {
     if (item.itemType.isEmpty())
         return nullptr;
-    badgeIcon_ = ItemTypeCatalog::icon(item.itemType).value_or(kGenericBadgeIcon);
+    badgeIcon_ = ItemTypeCatalog::icon(item.itemType).value_or(icons::category);
     return new TypeBadge(*badgeIcon_, nullptr);
 }
 
@@ -304,7 +352,7 @@ QWidget* ItemDetailPage::fieldListCard()
     card->setObjectName(u"fieldListCard"_s);
     fieldCard_ = card;
     QVBoxLayout* column = card->contentLayout();
-    column->addWidget(new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, kFieldsIcon, card));
+    column->addWidget(new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, icons::viewListOutlined, card));
     column->addSpacing(16);
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         if (i > 0)
@@ -322,7 +370,7 @@ QWidget* ItemDetailPage::notesAndTagsCard(const ItemRecord& item)
     auto* card = new SurfaceCard(QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
     card->setObjectName(u"notesAndTagsCard"_s);
     QVBoxLayout* column = card->contentLayout();
-    column->addWidget(new SectionHeader(u"备注与标签"_s, u"项目说明、分类标签和时间信息"_s, kNotesIcon, card));
+    column->addWidget(new SectionHeader(u"备注与标签"_s, u"项目说明、分类标签和时间信息"_s, icons::sellOutlined, card));
     if (!item.remark.isEmpty()) {
         column->addSpacing(16);
         remark_ = new TextLabel(item.remark, AppTypography::bodyLarge, card);

@@ -5,7 +5,9 @@
 //
 // The page shows a copy of the item taken from ItemListState when it loads; it does not
 // follow later changes of the list, except that it loads again after its own favourite or
-// archive. The actions that wait stop when the page is gone.
+// archive. Loading again updates the page in place: the scroll position stays, and a field
+// row whose value did not change keeps its reveal state and is not opened again. A back
+// request aimed at the page closes it. The actions that wait stop when the page is gone.
 
 #include "core/items/ItemRecord.h"
 #include "shell/design/AppPalette.h"
@@ -61,7 +63,8 @@ public:
     const std::optional<ItemRecord>& item() const { return item_; }
     const QList<FieldRecord>& fields() const { return fields_; }
 
-    // Looks the item up again in ItemListState and rebuilds the body.
+    // Looks the item up again in ItemListState and shows it: the first time, or when it is no
+    // longer held, by building the body; while it is shown, in place.
     void loadItemDetail();
 
     // The menu, built from the item shown now, popped up under the menu button.
@@ -104,6 +107,8 @@ private:
     // and the page is still there, otherwise null.
     QCoro::Task<ItemListState*> confirmedItemList(ConfirmOptions question);
     void rebuild();
+    void updateInPlace();
+    void replaceCard(QWidget*& card, QWidget* next);
     QWidget* itemDetailContent();
     QWidget* headerCard(const ItemRecord& item);
     QWidget* fieldListCard();
@@ -120,6 +125,9 @@ private:
     IconButton* menuButton_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
     QPointer<QWidget> content_;
+    QVBoxLayout* cardsLayout_ = nullptr;  // of the item's cards, while an item is shown
+    QWidget* headerCard_ = nullptr;
+    QWidget* notesCard_ = nullptr;
     TextLabel* notFound_ = nullptr;
     TextLabel* name_ = nullptr;
     QList<StatusChip*> chips_;

@@ -1,10 +1,11 @@
 #include "vault_ui/fields/AddFieldDialog.h"
 
 #include "core/catalog/FieldTypeCatalog.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
-#include "shell/design/CurrentTheme.h"
-#include "shell/design/ClickableSurface.h"
 #include "shell/design/ChoiceTile.h"
+#include "shell/design/ClickableSurface.h"
+#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 
@@ -61,7 +62,7 @@ AddFieldDialog::AddFieldDialog(QWidget* context, FieldTypeChosen onSelected)
     auto* titleText = new TextLabel(QStringLiteral("添加字段"), AppTypography::titleSmall.withWeight(700),
                                     ColorRef(&AppPalette::textPrimary));
     title->addWidget(titleText, 1, Qt::AlignVCenter);
-    close_ = new IconButton(0xE16A, QStringLiteral("关闭"), &AppPalette::textSecondary);
+    close_ = new IconButton(icons::close, QStringLiteral("关闭"), &AppPalette::textSecondary);
     close_->setObjectName(QStringLiteral("addFieldClose"));
     connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
     title->addWidget(close_, 0, Qt::AlignVCenter);

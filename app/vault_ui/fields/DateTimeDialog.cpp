@@ -1,6 +1,6 @@
 #include "vault_ui/fields/DateTimeDialog.h"
 
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ClickableSurface.h"
@@ -72,8 +72,8 @@ void styleCalendar(QCalendarWidget* calendar)
     day.setForeground(p.textPrimary);
     for (const Qt::DayOfWeek weekday : {Qt::Saturday, Qt::Sunday})
         calendar->setWeekdayTextFormat(weekday, day);
-    const std::pair<const char*, char32_t> arrows[] = {{"qt_calendar_prevmonth", 0xF572},
-                                                       {"qt_calendar_nextmonth", 0xF63B}};
+    const std::pair<const char*, char32_t> arrows[] = {{"qt_calendar_prevmonth", icons::arrowBackIosNewRounded},
+                                                       {"qt_calendar_nextmonth", icons::chevronRightRounded}};
     for (const auto& [name, icon] : arrows)
         if (auto* button = calendar->findChild<QToolButton*>(QLatin1String(name)))
             button->setIcon(AppIcons::icon(icon, &AppPalette::textSecondary));

@@ -59,6 +59,7 @@ public:
     }
 
     QHBoxLayout* row() const { return row_; }
+    void setRadius(double radius) { radius_ = radius; update(); }
     // Room at the end: less where buttons sit there.
     void setPadding(int end) { row_->setContentsMargins(16, kLabelTop + 4, end, 4); }
     void setContent(QWidget* content)
@@ -99,7 +100,7 @@ protected:
         p.setClipPath(clip.subtracted(gap));
         p.setPen(QPen(colour, width));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(line, kBoxRadius, kBoxRadius);
+        p.drawRoundedRect(line, radius_, radius_);
         p.restore();
 
         p.setFont(small);
@@ -111,6 +112,7 @@ private:
     QString label_;
     QHBoxLayout* row_;
     QWidget* content_ = nullptr;
+    double radius_ = kBoxRadius;
 };
 
 // A limit on what the user types, not on what the field holds: a longer stored value is
@@ -197,6 +199,29 @@ IconButton* inlineButton(char32_t icon, const QString& tooltip, QWidget* parent)
 }
 
 }  // namespace
+
+MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller,
+                                  int maxLines, QWidget* parent)
+{
+    auto* box = new ValueBox(label, parent);
+    // Among the form's own inputs, which are rounded as the text fields are.
+    box->setRadius(outlinedFieldBorder(QColor()).radius);
+    auto* edit = new QPlainTextEdit(box);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->document()->setDocumentMargin(0);
+    edit->setFont(fontFor(AppTypography::bodyLarge));
+    edit->setTabChangesFocus(true);
+    edit->setInputMethodHints(inputHintsFor(FieldKeyboard::multiline, false));
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(label);
+    styleTextEdit(edit);
+    onThemeChange(edit, [edit] { styleTextEdit(edit); });
+    box->setContent(edit);
+    new MultiLineFitter(edit, maxLines);
+    bindTextInput(edit, controller);
+    return {box, edit};
+}
 
 FieldInputKind fieldInputKind(const QString& fieldType)
 {

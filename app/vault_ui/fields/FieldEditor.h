@@ -47,6 +47,16 @@ FieldInputKind fieldInputKind(const QString& fieldType);
 // The input-method hints a keyboard kind stands for (hints for the platform, not filters).
 Qt::InputMethodHints inputHintsFor(FieldKeyboard keyboard, bool secret);
 
+// A labelled multi-line input in the look of the value boxes, bound to `controller`: it grows
+// with its text from one line to `maxLines`, then scrolls. Return makes a new line; Tab moves
+// on to the next control.
+struct MultiLineInput {
+    QWidget* box = nullptr;
+    QPlainTextEdit* edit = nullptr;
+};
+MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller,
+                                  int maxLines, QWidget* parent = nullptr);
+
 class FieldEditor : public QWidget {
     Q_OBJECT
 public:

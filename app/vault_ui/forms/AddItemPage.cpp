@@ -37,10 +37,12 @@ QCoro::Task<void> AddItemPage::save()
     if (!start)
         co_return;
     std::vector<FormRowSnapshot> rows = snapshotRows();
-    for (const FormRowSnapshot& row : rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FormRowSnapshot& row = rows[i];
         if (row.name.isEmpty() || row.value.isEmpty()) {
             showToast(this, QStringLiteral("字段不能为空"), ToastType::warn);
             setSaving(false);
+            focusRowAtFault(static_cast<int>(i), row.name.isEmpty());
             co_return;
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
+#include "shell/design/BackRequest.h"
 #include "shell/design/IconView.h"
 #include "shell/design/LayoutMetrics.h"
 #include "shell/design/MaxWidthLayout.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,6 +43,8 @@ namespace {
 
 constexpr int kCardPadding = 20;
 constexpr int kSectionSpacing = 16;
+// The note grows to this many lines, then scrolls (as the multi-line field values do).
+constexpr int kRemarkMaxLines = 3;
 
 SurfaceCard* sectionCard(const QString& title, const QString& subtitle, char32_t icon, SectionHeader** header)
 {
@@ -84,24 +88,8 @@ ItemFormPage::ItemFormPage(std::function<void()> onClose, QWidget* parent)
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
-    qApp->installEventFilter(this);
-}
-
-bool ItemFormPage::eventFilter(QObject* watched, QEvent* event)
-{
-    bool back = false;
-    if (event->type() == QEvent::MouseButtonPress)
-        back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
-    else if (event->type() == QEvent::KeyPress)
-        back = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Back;
-    if (back && watched->isWidgetType() && isVisible()) {
-        auto* target = static_cast<QWidget*>(watched);
-        if (target == this || isAncestorOf(target)) {
-            runClose();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // A back request aimed at the page closes the panel; it never leaves the vault screen.
+    handleBackRequests(this, [this] { runClose(); });
 }
 
 ItemFormPage::~ItemFormPage()
@@ -314,9 +302,13 @@ void ItemFormPage::showForm(const ItemFormTexts& texts, QList<TagRecord> tags)
     list->addWidget(fields);
 
     SurfaceCard* notes = sectionCard(QStringLiteral("备注与标签"), texts.notesSubtitle, icons::sellOutlined, &notesHeader_);
-    remarkInput_ = new LabeledTextField(QStringLiteral("备注"), QStringLiteral("请输入备注信息"), notes);
-    bindTextInput(remarkInput_->lineEdit(), remark_.get());
-    notes->contentLayout()->addWidget(remarkInput_);
+    // A note may run over several lines: Return makes a new line there, Tab moves on.
+    const MultiLineInput remark = makeMultiLineInput(QStringLiteral("备注"), QStringLiteral("请输入备注信息"),
+                                                     remark_.get(), kRemarkMaxLines, notes);
+    remark.box->setObjectName(QStringLiteral("remarkBox"));
+    remark.edit->setObjectName(QStringLiteral("remarkInput"));
+    remarkInput_ = remark.edit;
+    notes->contentLayout()->addWidget(remark.box);
     QPointer<ItemFormPage> self(this);
     tagEditor_ = new TagEditor(
         [self]() -> QList<TagRecord> {
@@ -388,7 +380,7 @@ void ItemFormPage::setSaving(bool saving)
     if (saveButton_)
         setButtonBusy(saveButton_, saving, ColorRef(&AppPalette::textOnAccent));
     if (backButton_)
-        backButton_->setEnabled(!saving);
+        setEnabledKeepingFocus(backButton_, !saving);
 }
 
 void ItemFormPage::runClose()
@@ -462,9 +454,29 @@ std::optional<ItemFormPage::SaveStart> ItemFormPage::beginSave()
     if (start.name.isEmpty()) {
         showToast(this, QStringLiteral("项目名称不能为空"), ToastType::warn);
         setSaving(false);
+        focusFieldAtFault(nameInput_);
         return std::nullopt;
     }
     return start;
+}
+
+void ItemFormPage::focusRowAtFault(int index, bool nameInput)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    FieldEditor* editor = rows_[static_cast<size_t>(index)]->editor;
+    if (!editor)
+        return;
+    QWidget* input = nullptr;
+    if (nameInput)
+        input = editor->nameInput();
+    else if (editor->valueLineEdit())
+        input = editor->valueLineEdit();
+    else if (editor->valueTextEdit())
+        input = editor->valueTextEdit();
+    else
+        input = editor->dateDisplay();
+    focusFieldAtFault(input);
 }
 
 void ItemFormPage::finishSave(std::optional<qint64> savedId, const QString& successText, const QString& failureText)

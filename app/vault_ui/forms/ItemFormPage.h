@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -114,7 +115,7 @@ public:
     QPushButton* backButton() const { return backButton_; }
     QPushButton* addFieldButton() const { return addFieldButton_; }
     LabeledTextField* nameInput() const { return nameInput_; }
-    LabeledTextField* remarkInput() const { return remarkInput_; }
+    QPlainTextEdit* remarkInput() const { return remarkInput_; }
     SectionHeader* basicInfoHeader() const { return basicHeader_; }
     SectionHeader* fieldsHeader() const { return fieldsHeader_; }
     SectionHeader* notesHeader() const { return notesHeader_; }
@@ -122,13 +123,12 @@ public:
 
     // Runs the page's save (what "保存" does); one at a time.
     void startSave();
+    // What the back buttons and a back request do: the page is closed through its close
+    // action, and a save still running touches nothing afterwards.
+    void runClose();
 
 protected:
     ItemFormPage(std::function<void()> onClose, QWidget* parent);
-
-    // A back request aimed at the page (the mouse's back button, the back key) closes the
-    // panel through the close action; it never leaves the vault screen.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     virtual QCoro::Task<void> save() = 0;
 
@@ -144,7 +144,6 @@ protected:
     // Only a centred progress indicator.
     void showLoading();
     void setSaving(bool saving);
-    void runClose();
 
     // The rows as a save takes them, before anything waits.
     std::vector<FormRowSnapshot> snapshotRows() const;
@@ -169,6 +168,9 @@ protected:
         QString remark;
     };
     std::optional<SaveStart> beginSave();
+    // Puts the focus in the name (or else the value) input of a row, for a check that failed
+    // on it, and scrolls the form to it.
+    void focusRowAtFault(int index, bool nameInput);
     // The end of a save the service answered: on success the toast and the item's detail in
     // the enclosing workspace; else the failure toast. The busy state is cleared.
     void finishSave(std::optional<qint64> savedId, const QString& successText, const QString& failureText);
@@ -202,7 +204,7 @@ private:
     QPushButton* backButton_ = nullptr;
     QPushButton* addFieldButton_ = nullptr;
     LabeledTextField* nameInput_ = nullptr;
-    LabeledTextField* remarkInput_ = nullptr;
+    QPlainTextEdit* remarkInput_ = nullptr;
     SectionHeader* basicHeader_ = nullptr;
     SectionHeader* fieldsHeader_ = nullptr;
     SectionHeader* notesHeader_ = nullptr;

@@ -118,18 +118,14 @@ void StrengthMeter::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(8, 0, barWidth(), 8), 4, 4);
 }
 
-AvatarPickerDialog::AvatarPickerDialog(const QString& currentKey, QWidget* parent) : QDialog(parent)
+AvatarPickerDialog::AvatarPickerDialog(const QString& currentKey, QWidget* parent)
+    : OverlayDialog(parent, kMaxWidth, true)
 {
     setWindowTitle(QStringLiteral("选择头像"));
     setModal(true);
-    setMaximumWidth(400);
-    if (parent && parent->window())
-        setMaximumHeight(static_cast<int>(parent->window()->height() * 0.7));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(0);
-    auto* title = new TextLabel(QStringLiteral("选择头像"), AppTypography::titleMedium, this);
+    QVBoxLayout* column = contentLayout();
+    auto* title = new TextLabel(QStringLiteral("选择头像"), AppTypography::titleMedium);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(16);
@@ -154,36 +150,33 @@ AvatarPickerDialog::AvatarPickerDialog(const QString& currentKey, QWidget* paren
     }
     // The two rows sit at the top of the box, not spread over its height.
     cells->setRowStretch(2, 1);
-    // In a low window the grid scrolls instead of overflowing.
-    auto* scroll = new QScrollArea(this);
+    // In a low window the grid scrolls instead of overflowing the card.
+    auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     scroll->setAlignment(Qt::AlignHCenter);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(grid);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     grid->setAutoFillBackground(false);
-    const int chrome = 24 + 24 + title->sizeHint().height() + 16 + 24 + 48;
-    const int room = maximumHeight() < QWIDGETSIZE_MAX ? std::max(80, maximumHeight() - chrome) : 320;
-    scroll->setMaximumHeight(std::min(320 + 2, room));
-    scroll->setMinimumHeight(std::min(320 + 2, room));
-    column->addWidget(scroll);
+    scroll->setMinimumHeight(80);
+    scroll->setMaximumHeight(320 + 2);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    column->addWidget(scroll, 1);
     column->addSpacing(24);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     cancel_ = new ActionButton(QStringLiteral("取消"), QStringLiteral("取消"), false);
-    actions->addSpacing(8);
     actions->addWidget(cancel_);
     column->addLayout(actions);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void AvatarPickerDialog::paintEvent(QPaintEvent*)
+int AvatarPickerDialog::cardMaxHeightFor(int windowHeight) const
 {
-    QPainter p(this);
-    p.fillRect(rect(), paletteOf().backgroundOverlay);
+    return std::min(OverlayDialog::cardMaxHeightFor(windowHeight), static_cast<int>(windowHeight * 0.7));
 }
 
 CreateVaultForm::CreateVaultForm(QWidget* parent)
@@ -194,7 +187,7 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
       confirmation_(new PasswordField(QStringLiteral("确认主密码"))),
       meter_(new StrengthMeter),
       strengthLabel_(new TextLabel(QString(), AppTypography::bodyMedium.withWeight(600))),
-      create_(new ActionButton(QStringLiteral("创建"), QStringLiteral("创建中..."), true, char32_t(0xE327))),
+      create_(new ActionButton(QStringLiteral("创建"), QStringLiteral("创建中..."), true, icons::hourglassTop)),
       back_(new QPushButton(QStringLiteral("返回登录"))), backGap_(new QWidget)
 {
     avatar_->setIconKey(avatarKey_);
@@ -246,7 +239,7 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
 
     auto* protocol = new NoteBox(ColorRef(&AppPalette::primarySubtle), ColorRef(&AppPalette::primary).withOpacity(0.3),
                                  QMargins(8, 4, 8, 4));
-    protocol->row()->addWidget(new IconView(0xE569, 16, ColorRef(&AppPalette::primary)), 0, Qt::AlignTop);
+    protocol->row()->addWidget(new IconView(icons::security, 16, ColorRef(&AppPalette::primary)), 0, Qt::AlignTop);
     auto* protocolText = new TextLabel(QStringLiteral("使用SRP-6a安全协议，确保数据传输和验证的安全性"),
                                        AppTypography::bodySmall, ColorRef(&AppPalette::primary));
     protocolText->setWordWrap(true);
@@ -312,7 +305,7 @@ void CreateVaultForm::showAvatarPicker()
 {
     if (picker_)
         return;
-    auto* dialog = new AvatarPickerDialog(avatarKey_, window());
+    auto* dialog = new AvatarPickerDialog(avatarKey_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     picker_ = dialog;
     connect(dialog, &AvatarPickerDialog::chosen, this, &CreateVaultForm::setAvatarKey);

@@ -4,6 +4,7 @@
 // has vaults already, the way back to the unlock form. The gate runs the creation; the form
 // holds the inputs and shows the busy state.
 
+#include "shell/design/OverlayDialog.h"
 #include "vault_ui/gate/VaultGateParts.h"
 
 #include <QDialog>
@@ -41,20 +42,21 @@ private:
     QVariantAnimation* animation_;
 };
 
-// The avatar picker: the ten vault icons, five per row; choosing one closes the dialog.
-class AvatarPickerDialog : public QDialog {
+// The avatar picker, drawn in the window over a scrim: the ten vault icons, five per row;
+// choosing one closes the dialog. At most 400 wide and 70 % of the window's height.
+class AvatarPickerDialog : public OverlayDialog {
     Q_OBJECT
 
 public:
+    static constexpr int kMaxWidth = 400;
+
     AvatarPickerDialog(const QString& currentKey, QWidget* parent = nullptr);
     QList<QAbstractButton*> tiles() const { return tiles_; }
     QPushButton* cancelButton() const { return cancel_; }
+    int cardMaxHeightFor(int windowHeight) const override;
 
 Q_SIGNALS:
     void chosen(const QString& key);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<QAbstractButton*> tiles_;

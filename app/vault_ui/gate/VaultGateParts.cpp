@@ -13,16 +13,16 @@ namespace tamsora {
 const QList<QPair<QString, char32_t>>& vaultIconTable()
 {
     static const QList<QPair<QString, char32_t>> table = {
-        {QStringLiteral("account_balance"), 0xE040},
-        {QStringLiteral("account_balance_wallet"), 0xE041},
-        {QStringLiteral("account_box"), 0xE042},
-        {QStringLiteral("add_card"), 0xF04B7},
-        {QStringLiteral("all_inclusive"), 0xE07E},
-        {QStringLiteral("anchor"), 0xE084},
-        {QStringLiteral("archive"), 0xE091},
-        {QStringLiteral("attach_money"), 0xE0B2},
-        {QStringLiteral("badge"), 0xE0C8},
-        {QStringLiteral("child_care"), 0xE160},
+        {QStringLiteral("account_balance"), icons::accountBalance},
+        {QStringLiteral("account_balance_wallet"), icons::accountBalanceWallet},
+        {QStringLiteral("account_box"), icons::accountBox},
+        {QStringLiteral("add_card"), icons::addCard},
+        {QStringLiteral("all_inclusive"), icons::allInclusive},
+        {QStringLiteral("anchor"), icons::anchor},
+        {QStringLiteral("archive"), icons::archive},
+        {QStringLiteral("attach_money"), icons::attachMoney},
+        {QStringLiteral("badge"), icons::badge},
+        {QStringLiteral("child_care"), icons::childCare},
     };
     return table;
 }
@@ -32,7 +32,7 @@ char32_t vaultIconFor(const QString& key)
     for (const auto& [name, code] : vaultIconTable())
         if (name == key)
             return code;
-    return 0xE040;
+    return icons::accountBalance;
 }
 
 PasswordStrength passwordStrength(const QString& text)
@@ -78,7 +78,7 @@ void ActionButton::setBusy(bool busy)
     if (busy == busy_)
         return;
     busy_ = busy;
-    setEnabled(!busy);
+    setEnabledKeepingFocus(this, !busy);
     setText(busy ? busyLabel_ : label_);
     if (busy)
         setIcon(QIcon());

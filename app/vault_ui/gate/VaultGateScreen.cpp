@@ -6,12 +6,14 @@
 #include "core/state/SignOut.h"
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
-#include "shell/app/DialogAwait.h"
 #include "shell/app/Navigator.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ConfirmDialog.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
@@ -19,7 +21,6 @@
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
 #include "shell/design/UiKit.h"
-#include "shell/design/AppIcons.h"
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateParts.h"
 
@@ -49,8 +50,6 @@ QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, 
     co_return co_await askConfirm(parent, std::move(options));
 }
 
-QString errorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 void styleChooser(QComboBox* chooser)
 {
     const AppPalette& pal = paletteOf();
@@ -72,7 +71,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     vaultList_ = context_ ? context_->vaultListState : nullptr;
     setObjectName(QStringLiteral("/vault"));
 
-    logOut_ = new IconButton(0xE3B3, QStringLiteral("退出登录"));
+    logOut_ = new IconButton(icons::logout, QStringLiteral("退出登录"));
     pages_ = new QStackedWidget;
 
     loadingPage_ = new LoadingPanel;
@@ -138,7 +137,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(unlockPassword_);
     column->addSpacing(24);
     biometricButton_ = new QPushButton(QStringLiteral("使用生物识别登录"));
-    biometricButton_->setIcon(AppIcons::icon(0xE287, ColorRef(&AppPalette::primary)));
+    biometricButton_->setIcon(AppIcons::icon(icons::fingerprint, ColorRef(&AppPalette::primary)));
     biometricButton_->setIconSize(QSize(20, 20));
     styleSecondaryButton(biometricButton_);
     column->addWidget(biometricButton_);
@@ -147,7 +146,7 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     column->addWidget(biometricGap_);
     biometricButton_->hide();
     biometricGap_->hide();
-    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, char32_t(0xE327));
+    unlockButton_ = new ActionButton(QStringLiteral("登录"), QStringLiteral("登录中..."), true, icons::hourglassTop);
     unlockButton_->setMinimumHeight(48);
     column->addWidget(unlockButton_);
     verifyingGap_ = new QWidget;
@@ -316,7 +315,7 @@ void VaultGateScreen::rebuild()
     }
     if (vaults.isEmpty() || createFormShown_) {
         createForm_->setBackVisible(!vaults.isEmpty());
-        pages_->setCurrentWidget(createPage_);
+        showPage(createPage_, createForm_->nameField());
         return;
     }
 
@@ -333,8 +332,33 @@ void VaultGateScreen::rebuild()
     avatarGap_->setVisible(selected_.has_value());
     if (selected_)
         avatar_->setIconKey(selected_->icon);
-    pages_->setCurrentWidget(unlockPage_);
+    showPage(unlockPage_, unlockPassword_);
     refreshBiometricButton();
+}
+
+void VaultGateScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A screen that opens with nothing focused lets the user type at once.
+    if (window()->focusWidget())
+        return;
+    if (pages_->currentWidget() == unlockPage_)
+        focusFieldAtFault(unlockPassword_);
+    else if (pages_->currentWidget() == createPage_)
+        focusFieldAtFault(createForm_->nameField());
+}
+
+void VaultGateScreen::showPage(QWidget* page, QWidget* firstField)
+{
+    if (pages_->currentWidget() == page)
+        return;
+    // Hiding the page that holds the focus would pass it on to the next control of the
+    // window (the sign-out icon); the page that opens gives it to its first field instead.
+    QWidget* focused = window()->focusWidget();
+    const bool focusWasHere = !focused || isAncestorOf(focused) || focused == this;
+    pages_->setCurrentWidget(page);
+    if (focusWasHere)
+        focusFieldAtFault(firstField);
 }
 
 QCoro::Task<void> VaultGateScreen::refreshBiometricButton()
@@ -393,9 +417,11 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
     const QString password = unlockPassword_->text().trimmed();
     if (password.isEmpty()) {
         showToast(this, QStringLiteral("请输入主密码"), ToastType::warn);
+        focusFieldAtFault(unlockPassword_);
         co_return;
     }
     setUnlocking(true);
+    bool wrongPassword = false;
     try {
         const QPointer<VaultListState> list = vaultList_;
         const VaultLoginResult result = co_await list->vaultLoginResult(vault, password);
@@ -417,6 +443,7 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
             openWorkspace();
         } else if (result == VaultLoginResult::wrongPassword) {
             showToast(this, QStringLiteral("主密码错误"), ToastType::error);
+            wrongPassword = true;
         } else {
             // The service could not be reached or refused: the password may well be right.
             showToast(this, vaultLoginFailureText(result), ToastType::error);
@@ -425,8 +452,11 @@ QCoro::Task<void> VaultGateScreen::unlockWithMasterPassword()
         if (self)
             showToast(this, QStringLiteral("SRP登录失败: ") + errorText(e), ToastType::error);
     }
-    if (self)
-        setUnlocking(false);
+    if (!self)
+        co_return;
+    setUnlocking(false);
+    if (wrongPassword)
+        focusFieldAtFault(unlockPassword_);
 }
 
 QCoro::Task<void> VaultGateScreen::offerBiometricEnrolment(qint64 vaultId, QString password)
@@ -516,19 +546,25 @@ QCoro::Task<void> VaultGateScreen::submitCreateVault()
     const QString confirmation = createForm_->confirmationField()->text().trimmed();
     if (name.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
         showToast(this, QStringLiteral("请输入保险库名称和主密码"), ToastType::warn);
+        focusFieldAtFault(name.isEmpty()       ? static_cast<QWidget*>(createForm_->nameField())
+                          : password.isEmpty() ? createForm_->passwordField()
+                                               : createForm_->confirmationField());
         co_return;
     }
     if (password != confirmation) {
         showToast(this, QStringLiteral("两次输入的主密码不一致"), ToastType::error);
+        focusFieldAtFault(createForm_->confirmationField());
         co_return;
     }
     if (!isValidMasterPassword(password)) {
         showToast(this, QStringLiteral("主密码需8-24位，含大小写字母、数字和特殊符号"), ToastType::warn);
+        focusFieldAtFault(createForm_->passwordField());
         co_return;
     }
     for (const VaultRecord& vault : vaultList_->vaults())
         if (vault.name == name) {
             showToast(this, QStringLiteral("已存在同名保险库，请更换名称"), ToastType::error);
+            focusFieldAtFault(createForm_->nameField());
             co_return;
         }
     setCreating(true);

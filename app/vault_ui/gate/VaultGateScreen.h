@@ -61,10 +61,16 @@ public:
     QCoro::Task<void> submitCreateVault();
     QCoro::Task<void> loadVaultsAndSelectLast();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void rebuild();
     void autoSelectVault(const QList<VaultRecord>& vaults);
     void showCreateForm(bool shown);
+    // Shows one of the pages; the first field takes the focus when the focus was on the
+    // screen (or nowhere).
+    void showPage(QWidget* page, QWidget* firstField);
     void setUnlocking(bool unlocking);
     void setCreating(bool creating);
     void openWorkspace();

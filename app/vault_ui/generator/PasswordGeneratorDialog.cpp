@@ -29,10 +29,6 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kHeaderIcon = icons::passwordOutlined;
-constexpr char32_t kCopyIcon = icons::contentCopyOutlined;
-constexpr char32_t kRegenerateIcon = icons::refresh;
-constexpr char32_t kUseIcon = icons::check;
 constexpr int kCopySnackMs = 2000;
 constexpr int kTileGap = 8;
 
@@ -96,7 +92,7 @@ GeneratedPasswordBox::GeneratedPasswordBox(std::function<void()> copy, QWidget* 
     setObjectName(QStringLiteral("generatedPasswordBox"));
     text_ = new TextLabel(kEmptyHint, AppTypography::mono, ColorRef(&AppPalette::textSecondary));
     text_->setWordWrap(true);
-    copy_ = new TonalIconButton(kCopyIcon, QStringLiteral("复制密码"));
+    copy_ = new TonalIconButton(icons::contentCopyOutlined, QStringLiteral("复制密码"));
     copy_->setToolTip(QStringLiteral("复制密码"));
     connect(copy_, &QAbstractButton::clicked, this, [copy = std::move(copy)] {
         if (copy)
@@ -285,7 +281,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(12);
-    header->addWidget(new TintedIconBox(kHeaderIcon, {40, 22, 12, ColorRef(&AppPalette::onPrimaryContainer),
+    header->addWidget(new TintedIconBox(icons::passwordOutlined, {40, 22, 12, ColorRef(&AppPalette::onPrimaryContainer),
                                                       ColorRef(&AppPalette::primaryContainer)}),
                       0, Qt::AlignVCenter);
     header->addWidget(title, 1, Qt::AlignVCenter);
@@ -320,8 +316,8 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
         wrapLayout->addWidget(tile);
     }
 
-    regenerate_ = new QPushButton(AppIcons::icon(kRegenerateIcon, ColorRef(&AppPalette::primary)), QStringLiteral("换一个"));
-    use_ = new QPushButton(AppIcons::icon(kUseIcon, ColorRef(&AppPalette::textOnAccent)), QStringLiteral("使用"));
+    regenerate_ = new QPushButton(AppIcons::icon(icons::refresh, ColorRef(&AppPalette::primary)), QStringLiteral("换一个"));
+    use_ = new QPushButton(AppIcons::icon(icons::check, ColorRef(&AppPalette::textOnAccent)), QStringLiteral("使用"));
     styleSecondaryButton(regenerate_);
     stylePrimaryButton(use_);
     for (QPushButton* b : {regenerate_, use_}) {

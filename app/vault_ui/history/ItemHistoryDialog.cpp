@@ -31,16 +31,6 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kHeaderIcon = icons::history;           // U+E314
-constexpr char32_t kEmptyIcon = icons::historyToggleOff;   // U+E316
-constexpr char32_t kCloseIcon = icons::close;              // U+E16A
-constexpr char32_t kErrorIcon = icons::errorOutline;       // U+E238
-constexpr char32_t kRetryIcon = icons::refresh;            // U+E514
-constexpr char32_t kArrowIcon = icons::arrowDownward;      // U+E097
-constexpr char32_t kLockIcon = icons::lockOutline;         // U+E3B1
-constexpr char32_t kRevealIcon = icons::visibilityOutlined;      // U+F4A1
-constexpr char32_t kHideIcon = icons::visibilityOffOutlined;     // U+F4A0
-
 constexpr double kSurfaceRadius = 24;
 constexpr int kSidePadding = 24;
 
@@ -201,7 +191,7 @@ HistoryValueLine::HistoryValueLine(std::optional<QString> label, QString value, 
     value_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(value_, 1);
     if (sensitive_ && !text_.isEmpty()) {
-        reveal_ = new IconButton(kRevealIcon, QStringLiteral("显示明文"), ColorRef(&AppPalette::textSecondary), this);
+        reveal_ = new IconButton(icons::visibilityOutlined, QStringLiteral("显示明文"), ColorRef(&AppPalette::textSecondary), this);
         reveal_->setSizes(28, 18);
         connect(reveal_, &QAbstractButton::clicked, this, [this] { setRevealed(!revealed_); });
         row->addWidget(reveal_, 0, Qt::AlignTop);
@@ -228,7 +218,7 @@ void HistoryValueLine::refresh()
         value_->setText(text_.isEmpty() ? QStringLiteral("（空）") : text_);
     }
     if (reveal_) {
-        reveal_->setCode(revealed_ ? kHideIcon : kRevealIcon);
+        reveal_->setCode(revealed_ ? icons::visibilityOffOutlined : icons::visibilityOutlined);
         reveal_->setToolTip(revealed_ ? QStringLiteral("隐藏明文") : QStringLiteral("显示明文"));
     }
     updateGeometry();
@@ -249,11 +239,11 @@ HistoryValueChange::HistoryValueChange(const QString& oldValue, const QString& n
     auto* arrowRow = new QHBoxLayout;
     arrowRow->setContentsMargins(0, 0, 0, 0);
     arrowRow->setSpacing(4);
-    arrowRow->addWidget(new IconView(kArrowIcon, 14, color, this), 0, Qt::AlignVCenter);
+    arrowRow->addWidget(new IconView(icons::arrowDownward, 14, color, this), 0, Qt::AlignVCenter);
     arrowRow->addWidget(new TextLabel(QStringLiteral("新值"), AppTypography::bodySmall, ColorRef(color), this), 0,
                         Qt::AlignVCenter);
     if (sensitive) {
-        lock_ = new IconView(kLockIcon, 14, &AppPalette::textTertiary, this);
+        lock_ = new IconView(icons::lockOutline, 14, &AppPalette::textTertiary, this);
         arrowRow->addWidget(lock_, 0, Qt::AlignVCenter);
     }
     arrowRow->addStretch(1);
@@ -329,7 +319,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
     auto* header = new QHBoxLayout;
     header->setContentsMargins(kSidePadding, 20, 12, 12);
     header->setSpacing(12);
-    header->addWidget(new TintedIconBox(kHeaderIcon, {40, 22, 12, ColorRef(&AppPalette::primary),
+    header->addWidget(new TintedIconBox(icons::history, {40, 22, 12, ColorRef(&AppPalette::primary),
                                                       ColorRef(&AppPalette::primarySubtle)}),
                       0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
@@ -342,7 +332,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
     subtitle_->setMaxLines(2);
     titles->addWidget(subtitle_);
     header->addLayout(titles, 1);
-    close_ = new IconButton(kCloseIcon, QStringLiteral("关闭"), ColorRef(&AppPalette::textSecondary));
+    close_ = new IconButton(icons::close, QStringLiteral("关闭"), ColorRef(&AppPalette::textSecondary));
     close_->setSizes(40, 22);
     connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
     header->addWidget(close_, 0, Qt::AlignTop);
@@ -360,7 +350,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
         errorColumn->setContentsMargins(kSidePadding, 24, kSidePadding, 24);
         errorColumn->setSpacing(0);
         errorColumn->addStretch(1);
-        errorColumn->addWidget(new IconView(kErrorIcon, 48, &AppPalette::error), 0, Qt::AlignHCenter);
+        errorColumn->addWidget(new IconView(icons::errorOutline, 48, &AppPalette::error), 0, Qt::AlignHCenter);
         errorColumn->addSpacing(12);
         auto* errorTitle = new TextLabel(QStringLiteral("加载变更日志失败"), AppTypography::titleSmall);
         errorTitle->setAlignment(Qt::AlignHCenter);
@@ -372,7 +362,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
         errorColumn->addWidget(errorMessage_);
         errorColumn->addSpacing(16);
         retry_ = new QPushButton(QStringLiteral("重试"));
-        retry_->setIcon(AppIcons::icon(kRetryIcon, ColorRef(&AppPalette::primary)));
+        retry_->setIcon(AppIcons::icon(icons::refresh, ColorRef(&AppPalette::primary)));
         styleSecondaryButton(retry_, 40);
         connect(retry_, &QPushButton::clicked, this, [this] { loadItemHistory(); });
         errorColumn->addWidget(retry_, 0, Qt::AlignHCenter);
@@ -381,7 +371,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
     stack_->addWidget(errorPage_);
 
     emptyPage_ = new MessagePanel(QStringLiteral("暂无变更记录"), QStringLiteral("该项目创建后还没有产生字段级变更。"),
-                                  kEmptyIcon);
+                                  icons::historyToggleOff);
     stack_->addWidget(emptyPage_);
 
     listArea_ = new QScrollArea;

@@ -1,87 +1,13 @@
 #include "vault_ui/workspace/ItemAvatar.h"
 
-#include "core/util/UrlUtils.h"
-#include "platform/AppConfig.h"
+#include "core/service/RemoteImages.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
-#include "shell/design/RemoteImages.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QUrl>
 
 namespace tamsora {
-
-namespace {
-
-int randomIndex(int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); }
-
-}  // namespace
-
-BrandLogoConfig BrandLogoConfig::fromAppConfig()
-{
-    BrandLogoConfig config;
-    const QUrl origin(appConfig().text("brandLogoOrigin"));
-    if (origin.isValid() && origin.scheme() == QLatin1String("https") && !origin.host().isEmpty()) {
-        QString text = origin.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-        while (text.endsWith(QLatin1Char('/')))
-            text.chop(1);
-        config.origin = text;
-    }
-    static const QRegularExpression idForm(QStringLiteral("^[A-Za-z0-9_-]{19}$"));
-    for (const QString& id : appConfig().texts("brandLogoClientIds"))
-        if (idForm.match(id).hasMatch())
-            config.clientIds << id;
-    return config;
-}
-
-std::optional<QString> brandLogoDomain(const std::optional<QList<FieldRecord>>& fields)
-{
-    if (!fields)
-        return std::nullopt;
-    for (const FieldRecord& field : *fields) {
-        if (field.fieldType.toLower() != QLatin1String("url") || field.fieldValue.isEmpty())
-            continue;
-        std::optional<QString> host = hostWithoutWww(field.fieldValue);
-        if (!host || host->isEmpty())
-            continue;
-        // The parser lower-cases the host; only a "www" written in lower case is dropped.
-        const QString parsed = QUrl(field.fieldValue).host();
-        const qsizetype at = field.fieldValue.indexOf(parsed, 0, Qt::CaseInsensitive);
-        if (parsed != *host && at >= 0 && !field.fieldValue.mid(at).startsWith(QLatin1String("www.")))
-            host = parsed;
-        if (!host->contains(QLatin1Char('.')))
-            continue;
-        return *host;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> brandLogoUrl(const std::optional<QList<FieldRecord>>& fields, double size, bool dark,
-                                    const BrandLogoConfig& config, int (*pickClientId)(int count))
-{
-    if (!config.usable())
-        return std::nullopt;
-    const std::optional<QString> domain = brandLogoDomain(fields);
-    if (!domain)
-        return std::nullopt;
-    const int pick = (pickClientId ? pickClientId : randomIndex)(static_cast<int>(config.clientIds.size()));
-    const QString clientId = config.clientIds.value(std::clamp(pick, 0, static_cast<int>(config.clientIds.size()) - 1));
-    const QString side = QString::number(static_cast<qint64>(size));
-    // The domain comes from an item's value: encoded, so it can only ever be one path segment.
-    return config.origin + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(*domain))
-           + QStringLiteral("/icon/theme/") + (dark ? QStringLiteral("dark") : QStringLiteral("light"))
-           + QStringLiteral("/fallback/lettermark/w/") + side + QStringLiteral("/h/") + side + QStringLiteral("?c=")
-           + QString::fromLatin1(QUrl::toPercentEncoding(clientId));
-}
-
-QString brandLogoCacheKey(const QString& url)
-{
-    const qsizetype at = url.indexOf(QLatin1String("fallback"));
-    return at < 0 ? url : url.left(at);
-}
 
 QString monogramText(const QString& name) { return name.left(2); }
 
@@ -132,6 +58,21 @@ ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
     });
 }
 
+void ItemAvatar::setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields)
+{
+    icon_ = icon;
+    name_ = name;
+    fields_ = std::move(fields);
+    resolve();
+    update();
+}
+
+QMetaObject::Connection ItemAvatar::onImageLoaded(QObject* receiver, std::function<void()> onLoaded)
+{
+    return connect(&RemoteImages::instance(), &RemoteImages::loaded, receiver,
+                   [onLoaded = std::move(onLoaded)](const QString&) { onLoaded(); });
+}
+
 void ItemAvatar::resolve()
 {
     logoUrl_ = brandLogoUrl(fields_, size_, paletteOf(this).isDark(), BrandLogoConfig::fromAppConfig());
@@ -172,8 +113,13 @@ QSize ItemAvatar::sizeHint() const
 
 void ItemAvatar::paintEvent(QPaintEvent*)
 {
-    const AppPalette& palette = paletteOf(this);
     QPainter painter(this);
+    paintOn(painter);
+}
+
+void ItemAvatar::paintOn(QPainter& painter) const
+{
+    const AppPalette& palette = paletteOf(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF circle(0, 0, size_, size_);
@@ -181,7 +127,7 @@ void ItemAvatar::paintEvent(QPaintEvent*)
     clip.addEllipse(circle);
     if (!image_.isNull()) {
         painter.fillPath(clip, palette.backgroundSunken);
-        painter.setClipPath(clip);
+        painter.setClipPath(clip, Qt::IntersectClip);
         // Cover: scale to fill the circle, cut what overflows.
         const QSizeF scaled = QSizeF(image_.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(circle.center().x() - scaled.width() / 2, circle.center().y() - scaled.height() / 2,

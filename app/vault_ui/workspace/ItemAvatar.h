@@ -1,46 +1,24 @@
 #pragma once
 // The round picture of an item: the brand logo of the site its first usable URL field names,
 // else its own icon image, else a two-letter monogram on a colour derived from its name.
-//
-// Logos come from an outside image service whose https origin and client ids are
-// configuration values ("brandLogoOrigin", "brandLogoClientIds"); without a usable origin
-// no logo is ever fetched. Every image, logo or icon, is fetched only over https and only up
-// to a size cap; anything else leaves the monogram in place.
+// The logo's address comes from core/service/BrandLogos.h and every picture from the
+// process-wide image cache; anything not fetched leaves the monogram in place.
 
 #include "core/items/ItemRecord.h"
+#include "core/service/BrandLogos.h"
+#include "core/service/RemoteImages.h"
 #include "shell/design/AppPalette.h"
-#include "shell/design/RemoteImages.h"
 
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace tamsora {
-
-// The configured logo service: an https origin and the client ids to pick from.
-struct BrandLogoConfig {
-    QString origin;
-    QStringList clientIds;
-
-    // From appConfig(); an origin that is not https, or ids that are not 19 letters,
-    // digits, "_" or "-", are left out.
-    static BrandLogoConfig fromAppConfig();
-    bool usable() const { return !origin.isEmpty() && !clientIds.isEmpty(); }
-};
-
-// The domain of the first URL field with a value whose host (less a leading "www.") holds
-// a dot, or none.
-std::optional<QString> brandLogoDomain(const std::optional<QList<FieldRecord>>& fields);
-
-// The logo address for the avatar's inputs, or none (no usable field, no usable config).
-// `pickClientId` chooses among the ids (a plain random choice unless a test gives one).
-std::optional<QString> brandLogoUrl(const std::optional<QList<FieldRecord>>& fields, double size, bool dark,
-                                    const BrandLogoConfig& config, int (*pickClientId)(int count) = nullptr);
-
-// The image cache key of a logo address: the address up to its first "fallback".
-QString brandLogoCacheKey(const QString& url);
 
 // The monogram: the first two UTF-16 units of the name, and the chart colour index (sum of
 // all units modulo the number of chart colours).
@@ -61,6 +39,13 @@ public:
     ItemAvatar(const QString& icon, const QString& name, double size,
                std::optional<QList<FieldRecord>> fields, QWidget* parent = nullptr);
 
+    // Shows another item; its image comes from the cache at once, or is fetched.
+    void setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields);
+
+    // Calls `onLoaded` on `receiver` whenever an avatar image arrived, so that a view that
+    // paints avatars of many items can paint again.
+    static QMetaObject::Connection onImageLoaded(QObject* receiver, std::function<void()> onLoaded);
+
     // What the avatar shows now.
     enum class Shown { monogram, logo, icon };
     Shown shown() const;
@@ -69,6 +54,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // What paintEvent paints, onto a painter whose origin is the widget's top left: for a
+    // view that paints the widget for many rows of its own.
+    void paintOn(QPainter& p) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,7 +15,9 @@
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
+#include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListRow.h"
+#include "vault_ui/workspace/ItemRowsView.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,7 +35,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTextEdit>
@@ -48,15 +50,15 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kTagIcon = 0xE640;
-constexpr char32_t kFavouritesIcon = 0xE5FD;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kAllItemsIcon = 0xE385;
-constexpr char32_t kSearchIcon = 0xE567;
-constexpr char32_t kClearIcon = 0xE168;
-constexpr char32_t kAddIcon = 0xE047;
-constexpr char32_t kAllCategoriesIcon = 0xE2EA;
-constexpr char32_t kDropDownIcon = 0xF82B;
+constexpr char32_t kTagIcon = icons::tag;
+constexpr char32_t kFavouritesIcon = icons::starOutline;
+constexpr char32_t kArchivedIcon = icons::archiveOutlined;
+constexpr char32_t kAllItemsIcon = icons::listAlt;
+constexpr char32_t kSearchIcon = icons::search;
+constexpr char32_t kClearIcon = icons::clear;
+constexpr char32_t kAddIcon = icons::add;
+constexpr char32_t kAllCategoriesIcon = icons::gridView;
+constexpr char32_t kDropDownIcon = icons::keyboardArrowDownRounded;
 constexpr int kFilterBarHeight = 64;
 constexpr int kScrollStep = 10;
 constexpr int kScrollThreshold = 50;
@@ -182,7 +184,7 @@ ItemListViewTitle itemListViewTitle(int listFilter, std::optional<qint64> tagId,
 ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qint64> selectedTagId,
                            std::function<void(const QString&)> addAction, QWidget* parent)
     : QWidget(parent), context_(context), items_(context ? context->itemListState : nullptr), listFilter_(listFilter),
-      selectedTagId_(selectedTagId), addAction_(std::move(addAction))
+      selectedTagId_(selectedTagId), addAction_(std::move(addAction)), pendingRebuild_(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("ItemListPage"));
     views_ = new QStackedLayout(this);
@@ -205,7 +207,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     column->setSpacing(0);
 
     // Header.
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     auto* headerCard = new SurfaceCard(QMargins(16, compact ? 8 : 12, 16, compact ? 8 : 12), content_);
     headerCard->setObjectName(QStringLiteral("itemListHeader"));
     const ItemListViewTitle title = itemListViewTitle(listFilter_, selectedTagId_, items_);
@@ -257,7 +259,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     auto applySearch = [this] {
         if (!state())
             return;
-        highlightedItemId_.reset();
+        setHighlighted(std::nullopt);
         state()->setSearchText(pendingSearch_);
     };
     connect(searchTimer_, &QTimer::timeout, this, applySearch);
@@ -337,24 +339,20 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     connect(filterBarAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { filterBar_->setFixedHeight(v.toInt()); });
 
-    // The rows.
-    scroll_ = new QScrollArea(content_);
-    scroll_->setObjectName(QStringLiteral("itemListArea"));
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    rowsBox_ = new QWidget;
-    rowsBox_->setObjectName(QStringLiteral("itemRows"));
-    rowsBox_->setStyleSheet(QStringLiteral("#itemRows { background: transparent; }"));
-    rowsLayout_ = new QVBoxLayout(rowsBox_);
-    rowsLayout_->setContentsMargins(0, 4, 0, 72);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    scroll_->setWidget(rowsBox_);
+    // The rows: 4 free above the first, 72 below the last (room for the add button).
+    model_ = new ItemListModel(items_, this);
+    rowsView_ = new ItemRowsView(4, 72, content_);
+    rowsView_->setObjectName(QStringLiteral("itemListArea"));
+    rowsView_->setStyleSheet(QStringLiteral("QAbstractItemView { background: transparent; }"));
+    rowsView_->setModel(model_);
+    connect(rowsView_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            selectItemRow(model_->idAt(index.row()));
+    });
+    connect(rowsView_, &ItemRowsView::stepRequested, this, &ItemListPage::moveSelection);
+    connect(rowsView_, &ItemRowsView::openRequested, this, &ItemListPage::openSelectedRow);
     column->addSpacing(8);
-    column->addWidget(scroll_, 1);
+    column->addWidget(rowsView_, 1);
     emptyText_ = new TextLabel(QStringLiteral("暂无项目"), AppTypography::bodyLarge, ColorRef(&AppPalette::textSecondary),
                                content_);
     emptyText_->setObjectName(QStringLiteral("itemListEmpty"));
@@ -363,7 +361,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     emptyText_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     column->addWidget(emptyText_, 1);
     emptyText_->hide();
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemListPage::onItemListScroll);
+    connect(rowsView_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ItemListPage::onItemListScroll);
     views_->addWidget(content_);
 
     // The floating add button.
@@ -397,7 +395,7 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     qApp->installEventFilter(this);
 
     if (items_)
-        connect(items_, &ItemListState::changed, this, &ItemListPage::rebuild);
+        connect(items_, &ItemListState::changed, this, [this] { pendingRebuild_.request(); });
     views_->setCurrentIndex(0);
     rebuild();
     QTimer::singleShot(0, this, &ItemListPage::loadItemList);
@@ -475,15 +473,15 @@ void ItemListPage::loadItemList()
                 self->isLoading_ = false;
                 self->rebuild();
                 // The cached vault shows at once; the service's answer follows silently.
-                [](QPointer<ItemListPage> self, QPointer<ItemListState> state) -> QCoro::Task<void> {
+                [](QPointer<ItemListPage> page, QPointer<ItemListState> listState) -> QCoro::Task<void> {
                     try {
-                        co_await state->refreshItems(true);
-                        if (self)
-                            self->applyListFilters();
+                        co_await listState->refreshItems(true);
+                        if (page)
+                            page->applyListFilters();
                     } catch (...) {
                         logError(QStringLiteral("后台网络更新失败: ") + errorText(std::current_exception()));
-                        if (self)
-                            showColoredSnackBar(self, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
+                        if (page)
+                            showColoredSnackBar(page, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
                     }
                 }(self, state);
                 co_return;
@@ -514,11 +512,12 @@ void ItemListPage::loadItemList()
 
 void ItemListPage::rebuild()
 {
+    pendingRebuild_.cancel();
     const ItemListViewTitle title = itemListViewTitle(listFilter_, selectedTagId_, state());
     header_->titleLabel()->setText(title.title);
     header_->iconView()->setCode(title.icon);
-    visible_ = state() ? state()->visibleItems() : QList<ItemRecord>();
-    header_->subtitleLabel()->setText(QString::number(visible_.size()) + QStringLiteral(" 个项目"));
+    syncRows();
+    header_->subtitleLabel()->setText(QString::number(visibleCount()) + QStringLiteral(" 个项目"));
     if (state()) {
         const int index = category_->findData(state()->categoryFilter());
         QSignalBlocker block(category_);
@@ -538,7 +537,6 @@ void ItemListPage::rebuild()
     add_->setVisible(!isLoading_);
     if (!isLoading_)
         placeAddButton();
-    rebuildRows();
     if (!isLoading_ && !scrollRestored_)
         restoreScrollPosition(20);
 }
@@ -551,74 +549,87 @@ void ItemListPage::restoreScrollPosition(int attemptsLeft)
         scrollRestored_ = true;
         return;
     }
-    // The rows are laid out on a later turn, and built in batches: wait for the range to
-    // reach the kept position, adding batches meanwhile.
+    // The list takes its height on a later turn: wait for the range to reach the kept position.
     QTimer::singleShot(0, this, [this, saved, attemptsLeft] {
-        QScrollBar* bar = scroll_->verticalScrollBar();
+        QScrollBar* bar = rowsView_->verticalScrollBar();
         if (bar->maximum() >= saved || attemptsLeft <= 1) {
             scrollRestored_ = true;
             bar->setValue(saved);
             return;
         }
-        if (rows_.size() < visible_.size())
-            appendRows();
         restoreScrollPosition(attemptsLeft - 1);
     });
 }
 
-void ItemListPage::rebuildRows()
+void ItemListPage::syncRows()
 {
-    for (ItemListRow* row : rows_) {
-        row->hide();
-        row->deleteLater();
+    // The row at the top stays where it is, wherever the change moved it to; at the list's
+    // top the list stays at its top, so that a new first item shows.
+    QScrollBar* bar = rowsView_->verticalScrollBar();
+    int hiddenPart = 0;
+    const int top = bar->value() > 0 ? rowsView_->topRow(&hiddenPart) : -1;
+    const qint64 topId = top >= 0 ? model_->idAt(top) : 0;
+    model_->sync();
+    if (top >= 0) {
+        const int row = model_->rowOf(topId);
+        if (row >= 0 && row != top)
+            rowsView_->placeTopRow(row, hiddenPart);
     }
-    rows_.clear();
-    while (rowsLayout_->count() > 0)
-        delete rowsLayout_->takeAt(0);
-    rowsLayout_->addStretch(1);
-    const bool empty = visible_.isEmpty();
-    scroll_->setVisible(!empty);
+    const bool empty = model_->rowCount() == 0;
+    rowsView_->setVisible(!empty);
     emptyText_->setVisible(empty);
-    appendRows();
 }
 
-void ItemListPage::appendRows()
+std::optional<qint64> ItemListPage::highlightedItemId() const { return model_->highlightedId(); }
+
+void ItemListPage::setHighlighted(std::optional<qint64> itemId, bool fade)
 {
-    const bool wide = windowSizeFor(windowWidthOf(this)) >= HarmonyWindowSize::md;
-    const int from = static_cast<int>(rows_.size());
-    const int to = std::min(static_cast<int>(visible_.size()), from + kRowBatch);
-    for (int i = from; i < to; ++i) {
-        const ItemRecord& item = visible_[i];
-        const std::optional<qint64> id = item.id;
-        auto* row = new ItemListRow(
-            item,
-            [this, id] {
-                if (id)
-                    selectItemRow(*id);
-            },
-            id && id == highlightedItemId_, wide, rowsBox_);
-        rowsLayout_->insertWidget(rowsLayout_->count() - 1, row);
-        rows_.append(row);
+    const std::optional<qint64> was = model_->highlightedId();
+    if (itemId == was)
+        return;
+    model_->setHighlightedId(itemId);
+    if (fade) {
+        const auto indexOf = [this](const std::optional<qint64>& id) {
+            return id ? model_->index(model_->rowOf(*id)) : QModelIndex();
+        };
+        rowsView_->fadeSelection(indexOf(was), indexOf(itemId));
     }
+}
+
+int ItemListPage::visibleCount() const { return model_->rowCount(); }
+
+QAbstractScrollArea* ItemListPage::listArea() const { return rowsView_; }
+
+QRect ItemListPage::rowRect(int row) const
+{
+    return row >= 0 && row < model_->rowCount() ? rowsView_->visualRect(model_->index(row)) : QRect();
+}
+
+ItemListRow* ItemListPage::paintedRow(int row) const
+{
+    if (row < 0 || row >= model_->rowCount())
+        return nullptr;
+    QStyleOptionViewItem option;
+    option.rect = rowRect(row);
+    auto* delegate = static_cast<ItemRowDelegate*>(rowsView_->itemDelegate());
+    return delegate->rowFor(option, model_->index(row));
 }
 
 QList<qint64> ItemListPage::shownItemIds() const
 {
     QList<qint64> ids;
-    for (const ItemRecord& item : visible_)
-        ids.append(item.id.value_or(-1));
+    for (const qint64 id : model_->ids())
+        ids.append(id < 0 ? -1 : id);
     return ids;
 }
 
 QString ItemListPage::headerTitle() const { return header_->titleLabel()->text(); }
 QString ItemListPage::headerSubtitle() const { return header_->subtitleLabel()->text(); }
-bool ItemListPage::isEmptyTextShown() const { return !isLoading_ && visible_.isEmpty(); }
+bool ItemListPage::isEmptyTextShown() const { return !isLoading_ && model_->rowCount() == 0; }
 
 void ItemListPage::selectItemRow(qint64 itemId)
 {
-    highlightedItemId_ = itemId;
-    for (ItemListRow* row : rows_)
-        row->setRowSelected(row->itemId() == highlightedItemId_);
+    setHighlighted(itemId, true);
     QPointer<VaultWorkspace> workspace = VaultWorkspace::enclosing(this);
     QTimer::singleShot(kOpenDetailDelayMs, this, [workspace, itemId] {
         if (workspace)
@@ -626,9 +637,28 @@ void ItemListPage::selectItemRow(qint64 itemId)
     });
 }
 
+void ItemListPage::moveSelection(int delta)
+{
+    const int count = model_->rowCount();
+    if (count == 0)
+        return;
+    const std::optional<qint64> current = model_->highlightedId();
+    const int at = current ? model_->rowOf(*current) : -1;
+    const int row = at < 0 ? 0 : std::clamp(at + delta, 0, count - 1);
+    setHighlighted(model_->idAt(row), true);
+    rowsView_->scrollTo(model_->index(row));
+}
+
+void ItemListPage::openSelectedRow()
+{
+    const std::optional<qint64> current = model_->highlightedId();
+    if (current && model_->rowOf(*current) >= 0)
+        selectItemRow(*current);
+}
+
 void ItemListPage::pickCategory(const QString& category)
 {
-    highlightedItemId_.reset();
+    setHighlighted(std::nullopt);
     if (state())
         state()->setCategoryFilter(category);
 }
@@ -637,7 +667,7 @@ void ItemListPage::pickSortOrder(const QString& order)
 {
     if (!state() || order == state()->sortOrder())
         return;
-    highlightedItemId_.reset();
+    setHighlighted(std::nullopt);
     state()->setSortOrder(order);
 }
 
@@ -645,7 +675,7 @@ void ItemListPage::clearSearch()
 {
     searchTimer_->stop();
     search_->clear();
-    highlightedItemId_.reset();
+    setHighlighted(std::nullopt);
     if (state())
         state()->setSearchText(QString());
     search_->setFocus();
@@ -693,9 +723,6 @@ void ItemListPage::onItemListScroll(int offset)
     else if ((d < -kScrollStep && !filterBarVisible_) || o < kScrollThreshold)
         setFilterBarVisible(true);
     lastScrollOffset_ = o;
-    QScrollBar* bar = scroll_->verticalScrollBar();
-    if (bar->maximum() - offset < 600 && rows_.size() < visible_.size())
-        appendRows();
 }
 
 void ItemListPage::setFilterBarVisible(bool visible)
@@ -718,7 +745,7 @@ void ItemListPage::placeAddButton()
 
 void ItemListPage::resizeEvent(QResizeEvent* event)
 {
-    const bool compact = windowSizeFor(windowWidthOf(this)) <= HarmonyWindowSize::sm;
+    const bool compact = windowSizeFor(windowWidthOf(this)) <= WindowSizeClass::sm;
     // A little room above the header, so that its card does not sit on the window's edge.
     content_->layout()->setContentsMargins(compact ? 16 : 24, compact ? 8 : 16, compact ? 16 : 24, 0);
     placeAddButton();
@@ -737,6 +764,16 @@ bool ItemListPage::eventFilter(QObject* watched, QEvent* event)
         if (watched == search_ && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
             keepSearchFocusAfterTap();
         break;
+    case QEvent::KeyPress:
+        // The search field keeps the focus, so up and down move the list's selection from it too.
+        if (watched == search_) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                moveSelection(key == Qt::Key_Up ? -1 : 1);
+                return true;
+            }
+        }
+        break;
     case QEvent::FocusIn:
         if (watched == search_) {
             QTimer::singleShot(kSearchRefocusDelayMs, this, [this] {
@@ -747,7 +784,7 @@ bool ItemListPage::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Wheel:
         // Delivered to the rows first and passed up; the viewport sees each turn once.
-        if (watched == scroll_->viewport() || watched == emptyText_)
+        if (watched == rowsView_->viewport() || watched == emptyText_)
             return handlePullWheel(static_cast<QWheelEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
@@ -771,14 +808,14 @@ bool ItemListPage::isInPullArea(const QWidget* widget) const
 {
     if (isLoading_ || !isVisible() || !widget)
         return false;
-    const QWidget* viewport = scroll_->viewport();
+    const QWidget* viewport = rowsView_->viewport();
     return widget == emptyText_ || widget == viewport || viewport->isAncestorOf(widget);
 }
 
 bool ItemListPage::listIsAtTop() const
 {
-    const QScrollBar* bar = scroll_->verticalScrollBar();
-    return !scroll_->isVisible() || bar->value() <= bar->minimum();
+    const QScrollBar* bar = rowsView_->verticalScrollBar();
+    return !rowsView_->isVisible() || bar->value() <= bar->minimum();
 }
 
 bool ItemListPage::handlePullWheel(QWheelEvent* event)
@@ -820,6 +857,7 @@ bool ItemListPage::handlePullMouse(QWidget* target, QMouseEvent* event)
             // From here on the press is a pull: the row under it is no longer pressed, so
             // letting go opens nothing.
             dragging_ = true;
+            rowsView_->clearPress();
             if (auto* button = qobject_cast<QAbstractButton*>(dragTarget_.data()))
                 button->setDown(false);
         }

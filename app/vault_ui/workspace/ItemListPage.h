@@ -3,9 +3,12 @@
 // pinyin initials through the state's search rule), category and sort bar, the rows with
 // pull-to-refresh, and the floating add button. Filtering and sorting belong to ItemListState: the page copies
 // the workspace's list filter and tag into it, sets the rest from its controls and shows
-// visibleItems.
+// its visible list through ItemListModel: the notifications of one turn of the event loop
+// become one update of the rows, row by row, that keeps the scroll position and the
+// selected row.
 
 #include "core/items/ItemRecord.h"
+#include "shell/design/OncePerTurn.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +19,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
+class QAbstractScrollArea;
 class QStackedLayout;
 class QTimer;
 class QVBoxLayout;
@@ -27,8 +30,10 @@ class QWheelEvent;
 namespace tamsora {
 
 struct AppContext;
+class ItemListModel;
 class ItemListRow;
 class ItemListState;
+class ItemRowsView;
 class PullRefreshIndicator;
 class SectionHeader;
 class TextLabel;
@@ -45,8 +50,6 @@ class ItemListPage : public QWidget {
 public:
     static constexpr int kSearchDebounceMs = 300;
     static constexpr int kOpenDetailDelayMs = 100;
-    // Rows are built in batches as the list scrolls towards its end.
-    static constexpr int kRowBatch = 60;
     // Pull-to-refresh: the indicator settles this far below the page's top while the items
     // refresh; a pull (mouse wheel or trackpad upwards at the list's top, or a drag down)
     // of this many pixels starts the refresh.
@@ -70,13 +73,20 @@ public:
     void setArguments(int listFilter, std::optional<qint64> selectedTagId);
 
     bool isLoading() const { return isLoading_; }
+    // The state changed and the page has not taken it yet (it does once per turn).
+    bool hasPendingUpdate() const { return pendingRebuild_.isPending(); }
     bool isFilterBarVisible() const { return filterBarVisible_; }
-    std::optional<qint64> highlightedItemId() const { return highlightedItemId_; }
+    std::optional<qint64> highlightedItemId() const;
 
     // What is shown now.
-    QList<ItemListRow*> rows() const { return rows_; }
     QList<qint64> shownItemIds() const;
-    int visibleCount() const { return static_cast<int>(visible_.size()); }
+    int visibleCount() const;
+    ItemListModel* listModel() const { return model_; }
+    ItemRowsView* rowsView() const { return rowsView_; }
+    // Where a row lies in the list area's viewport (empty for a row that is not there).
+    QRect rowRect(int row) const;
+    // The row widget that paints the rows, made to show `row` as it is painted.
+    ItemListRow* paintedRow(int row) const;
     QString headerTitle() const;
     QString headerSubtitle() const;
     bool isEmptyTextShown() const;
@@ -84,13 +94,17 @@ public:
     QComboBox* categoryBox() const { return category_; }
     QPushButton* sortButton() const { return sort_; }
     QPushButton* addButton() const { return add_; }
-    QScrollArea* listArea() const { return scroll_; }
+    QAbstractScrollArea* listArea() const;
     bool isRefreshing() const { return refreshing_; }
     double pullDistance() const { return pull_; }
     QWidget* refreshIndicator() const;
 
     // The controls' actions.
     void selectItemRow(qint64 itemId);
+    // Up (-1) or down (1) from the selected row, or to the first row when none is selected.
+    void moveSelection(int delta);
+    // What Enter on the list does: opens the selected row.
+    void openSelectedRow();
     void pickCategory(const QString& category);
     void pickSortOrder(const QString& order);
     void clearSearch();
@@ -110,8 +124,9 @@ private:
     void applyListFilters();
     void loadItemList();
     void rebuild();
-    void rebuildRows();
-    void appendRows();
+    void syncRows();
+    // `fade`: the selected fill moves over in the time a row animates (a tap, a key).
+    void setHighlighted(std::optional<qint64> itemId, bool fade = false);
     void onItemListScroll(int offset);
     void setFilterBarVisible(bool visible);
     void placeAddButton();
@@ -123,6 +138,7 @@ private:
     bool handlePullMouse(QWidget* target, QMouseEvent* event);
     void keepSearchFocusAfterTap();
     void restoreScrollPosition(int attemptsLeft);
+    bool isRowsView(const QObject* watched) const;
 
     AppContext* context_;
     QPointer<ItemListState> items_;
@@ -133,8 +149,8 @@ private:
     bool isLoading_ = true;
     bool filterBarVisible_ = true;
     double lastScrollOffset_ = 0;
-    std::optional<qint64> highlightedItemId_;
-    QList<ItemRecord> visible_;
+    // The state's notifications of one turn make one rebuild.
+    OncePerTurn pendingRebuild_;
 
     QStackedLayout* views_;
     QWidget* content_;
@@ -148,11 +164,9 @@ private:
     QComboBox* category_;
     QWidget* categoryArrow_ = nullptr;
     QPushButton* sort_;
-    QScrollArea* scroll_;
-    QWidget* rowsBox_;
-    QVBoxLayout* rowsLayout_;
+    ItemListModel* model_;
+    ItemRowsView* rowsView_;
     TextLabel* emptyText_;
-    QList<ItemListRow*> rows_;
     QPushButton* add_;
 
     PullRefreshIndicator* refreshIndicator_;

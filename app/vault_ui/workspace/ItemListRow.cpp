@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/ItemListRow.h"
 
 #include "core/catalog/ItemTypeCatalog.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/Badges.h"
 #include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
@@ -19,9 +20,9 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kChevron = 0xE15F;
-constexpr char32_t kFavouriteChipIcon = 0xE5F9;
-constexpr char32_t kArchivedChipIcon = 0xEE82;
+constexpr char32_t kChevron = icons::chevronRight;
+constexpr char32_t kFavouriteChipIcon = icons::star;
+constexpr char32_t kArchivedChipIcon = icons::archiveOutlined;
 
 // The row's surface with its outline (1.0 in border, 1.4 in primary when selected).
 class RowSurface final : public ClickableSurface {
@@ -29,17 +30,17 @@ public:
     using ClickableSurface::ClickableSurface;
     bool selectedLook = false;
 
-protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintOn(QPainter& p) const override
     {
-        ClickableSurface::paintEvent(event);
+        p.save();
+        ClickableSurface::paintOn(p);
+        p.restore();
         const AppPalette& palette = paletteOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing);
         const double width = selectedLook ? 1.4 : 1.0;
-        painter.setPen(QPen(selectedLook ? palette.primary : palette.border, width));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
+        p.setPen(QPen(selectedLook ? palette.primary : palette.border, width));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
     }
 };
 
@@ -68,13 +69,11 @@ ItemListRow::ItemListRow(const ItemRecord& item, std::function<void()> onTap, bo
     : QWidget(parent), itemId_(item.id), selected_(selected)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(wideMargins ? 8 : 0, 4, wideMargins ? 8 : 0, 4);
     auto* surface = new RowSurface(this);
     surface_ = surface;
     surface_->setRadius(12);
     surface_->setFill(&AppPalette::backgroundCard, &AppPalette::primarySubtle);
     surface_->setMinimumHeight(72);
-    surface_->setAccessibleName(item.name);
     outer->addWidget(surface_);
     connect(surface_, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap)
@@ -98,25 +97,100 @@ ItemListRow::ItemListRow(const ItemRecord& item, std::function<void()> onTap, bo
     }
     row->addLayout(column, 1);
     row->addSpacing(8);
-    if (item.isFavorite == 1) {
-        auto* chip = new StatusChip(QStringLiteral("收藏"), kFavouriteChipIcon, &AppPalette::warning, false, surface_);
-        chips_.append(chip);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-        row->addSpacing(4);
-    }
-    if (item.archived == 1) {
-        auto* chip = new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
-        chips_.append(chip);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    }
-    for (StatusChip* chip : chips_)
-        ClickableSurface::passThrough(chip);
+    // Both chips are always there; the ones an item does not carry are hidden, and the gap
+    // after "收藏" goes with it.
+    favouriteChip_ = new StatusChip(QStringLiteral("收藏"), kFavouriteChipIcon, &AppPalette::warning, false, surface_);
+    row->addWidget(favouriteChip_, 0, Qt::AlignVCenter);
+    favouriteGap_ = new QSpacerItem(4, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(favouriteGap_);
+    archivedChip_ = new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
+    row->addWidget(archivedChip_, 0, Qt::AlignVCenter);
+    ClickableSurface::passThrough(favouriteChip_);
+    ClickableSurface::passThrough(archivedChip_);
     row->addSpacing(4);
     chevron_ = new IconView(kChevron, 24, &AppPalette::textSecondary, surface_);
     ClickableSurface::passThrough(chevron_);
     row->addWidget(chevron_, 0, Qt::AlignVCenter);
+    setWideMargins(wideMargins);
     surface_->setSelected(selected_, false);
+    showItem(item, selected);
     restyle();
+}
+
+void ItemListRow::showItem(const ItemRecord& item, bool selected)
+{
+    itemId_ = item.id;
+    surface_->setAccessibleName(item.name);
+    avatar_->setSubject(item.icon, item.name, item.fields);
+    name_->setText(item.name);
+    subName_->setText(item.subName);
+    const bool favourite = item.isFavorite == 1;
+    if (favouriteChip_->isHidden() == favourite) {
+        favouriteChip_->setVisible(favourite);
+        favouriteGap_->changeSize(favourite ? 4 : 0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        surface_->layout()->invalidate();
+    }
+    archivedChip_->setVisible(item.archived == 1);
+    if (selected != selected_) {
+        selected_ = selected;
+        surface_->setSelected(selected_, false);
+        restyle();
+    }
+}
+
+void ItemListRow::setWideMargins(bool wide)
+{
+    if (wide == wideMargins_ && layout()->contentsMargins().top() == 4)
+        return;
+    wideMargins_ = wide;
+    layout()->setContentsMargins(wide ? 8 : 0, 4, wide ? 8 : 0, 4);
+}
+
+void ItemListRow::setPointerLook(bool hovered, bool pressed)
+{
+    surface_->setHovered(hovered);
+    surface_->setDown(pressed);
+}
+
+void ItemListRow::layOut()
+{
+    // A hidden widget takes its new size without a resize event: each layout is set going.
+    layout()->activate();
+    surface_->layout()->activate();
+}
+
+void ItemListRow::paintOn(QPainter& p) const
+{
+    // As the widgets paint themselves, each on a painter of its own clipped to it.
+    const auto paintPart = [&](const QWidget* part, const auto& paint) {
+        if (part->isHidden())
+            return;
+        p.save();
+        p.translate(part->mapTo(this, QPoint(0, 0)));
+        p.setClipRect(QRect(QPoint(0, 0), part->size()), Qt::IntersectClip);
+        p.setPen(QPen());
+        p.setBrush(Qt::NoBrush);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint();
+        p.restore();
+    };
+    paintPart(surface_, [&] { surface_->paintOn(p); });
+    paintPart(avatar_, [&] { avatar_->paintOn(p); });
+    paintPart(name_, [&] { name_->paintOn(p); });
+    paintPart(subName_, [&] { subName_->paintOn(p); });
+    paintPart(favouriteChip_, [&] { favouriteChip_->paintOn(p); });
+    paintPart(archivedChip_, [&] { archivedChip_->paintOn(p); });
+    paintPart(chevron_, [&] { chevron_->paintOn(p); });
+}
+
+QList<StatusChip*> ItemListRow::chips() const
+{
+    QList<StatusChip*> shown;
+    for (StatusChip* chip : {favouriteChip_, archivedChip_})
+        if (!chip->isHidden())
+            shown.append(chip);
+    return shown;
 }
 
 void ItemListRow::setRowSelected(bool selected)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QSpacerItem;
+
 namespace tamsora {
 
 class ItemAvatar;
@@ -22,6 +24,13 @@ public:
     ItemListRow(const ItemRecord& item, std::function<void()> onTap, bool selected, bool wideMargins,
                 QWidget* parent = nullptr);
 
+    // Shows another item: the item list paints all its rows with one row widget.
+    void showItem(const ItemRecord& item, bool selected);
+    // The outer margins of the medium and wider size classes (8 left and right), or none.
+    void setWideMargins(bool wide);
+    // The pointer's look on the surface: over it, or pressing it.
+    void setPointerLook(bool hovered, bool pressed);
+
     std::optional<qint64> itemId() const { return itemId_; }
     void setRowSelected(bool selected);
     bool isRowSelected() const { return selected_; }
@@ -29,7 +38,14 @@ public:
     ClickableSurface* surface() const { return surface_; }
     TextLabel* nameLabel() const { return name_; }
     TextLabel* subNameLabel() const { return subName_; }
-    QList<StatusChip*> chips() const { return chips_; }
+    // Places the parts for the row's size now, also while the row is hidden.
+    void layOut();
+    // Paints the row as its widgets paint themselves, onto a painter whose origin is the
+    // row's top left: the item list paints all its rows so.
+    void paintOn(QPainter& p) const;
+
+    // The chips shown, "收藏" first.
+    QList<StatusChip*> chips() const;
     ItemAvatar* avatar() const { return avatar_; }
 
 private:
@@ -37,12 +53,15 @@ private:
 
     std::optional<qint64> itemId_;
     bool selected_;
+    bool wideMargins_ = false;
     ClickableSurface* surface_;
     ItemAvatar* avatar_;
     TextLabel* name_;
     TextLabel* subName_;
     class IconView* chevron_;
-    QList<StatusChip*> chips_;
+    StatusChip* favouriteChip_;
+    StatusChip* archivedChip_;
+    QSpacerItem* favouriteGap_;
 };
 
 // Drawn inside the window over a scrim (a separate window would need a compositor for its

@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/MainFrames.h"
 
 #include "core/state/AppContext.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
@@ -20,9 +21,6 @@
 namespace tamsora {
 
 namespace {
-
-constexpr char32_t kDrawerIcon = 0xF8B6;
-constexpr char32_t kSettingsIcon = 0xF36E;
 
 class Divider final : public QWidget {
 public:
@@ -71,6 +69,37 @@ private:
     int width_ = 288;
 };
 
+// The sidebar of the medium and wide frames and the divider after it, added to the frame's
+// row: a choice selects the list of the workspace, the settings entry opens the settings
+// sheet over the frame.
+SidebarContent* addSidebar(QHBoxLayout* row, VaultWorkspace* workspace, const WorkspaceState& state, QWidget* frame)
+{
+    QPointer<VaultWorkspace> guard = workspace;
+    auto* sidebar = new Sidebar(
+        workspace ? workspace->itemListState() : nullptr, state.listFilter, state.selectedTagId,
+        [guard](int filter, std::optional<qint64> tag) {
+            if (guard)
+                guard->selectListFilter(filter, tag);
+        },
+        [frame] { openSettingsSheet(frame); }, frame);
+    row->addWidget(sidebar);
+    row->addWidget(new Divider(frame));
+    return sidebar;
+}
+
+// Empties a pane for its next content; the old widgets go at the next turn of the event loop,
+// hidden at once so that they are not seen beside the new one.
+void clearPane(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (item->widget()) {
+            item->widget()->hide();
+            item->widget()->deleteLater();
+        }
+        delete item;
+    }
+}
+
 QEasingCurve emphasizedCurve()
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -89,7 +118,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 0, 4, 1);
         row->setSpacing(4);
-        drawerButton = new IconButton(kDrawerIcon, QStringLiteral("导航"), &AppPalette::textPrimary, this);
+        drawerButton = new IconButton(icons::menuRounded, QStringLiteral("导航"), &AppPalette::textPrimary, this);
         row->addWidget(drawerButton, 0, Qt::AlignVCenter);
         auto* column = new QVBoxLayout;
         column->setSpacing(0);
@@ -102,7 +131,7 @@ public:
             column->addWidget(label);
         }
         row->addLayout(column, 1);
-        settings = new IconButton(kSettingsIcon, QStringLiteral("设置"), &AppPalette::textPrimary, this);
+        settings = new IconButton(icons::settingsOutlined, QStringLiteral("设置"), &AppPalette::textPrimary, this);
         row->addWidget(settings, 0, Qt::AlignVCenter);
     }
 
@@ -340,16 +369,7 @@ MediumMainLayout::MediumMainLayout(VaultWorkspace* workspace, const WorkspaceSta
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QPointer<VaultWorkspace> guard = workspace;
-    sidebar_ = new Sidebar(
-        workspace ? workspace->itemListState() : nullptr, state.listFilter, state.selectedTagId,
-        [guard](int filter, std::optional<qint64> tag) {
-            if (guard)
-                guard->selectListFilter(filter, tag);
-        },
-        [this] { openSettingsSheet(this); }, this);
-    row->addWidget(sidebar_);
-    row->addWidget(new Divider(this));
+    sidebar_ = addSidebar(row, workspace, state, this);
     pane_ = new QWidget(this);
     pane_->setObjectName(QStringLiteral("ListOrPanelPane"));
     auto* paneLayout = new QVBoxLayout(pane_);
@@ -367,13 +387,7 @@ void MediumMainLayout::setState(const WorkspaceState& state)
     sidebar_->setSelection(state.listFilter, state.selectedTagId);
     if (panelChanged) {
         auto* layout = pane_->layout();
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (item->widget()) {
-                item->widget()->hide();
-                item->widget()->deleteLater();
-            }
-            delete item;
-        }
+        clearPane(layout);
         panel_ = nullptr;
         list_ = nullptr;
         if (state.shownPanel()) {
@@ -401,16 +415,7 @@ MainLayout::MainLayout(VaultWorkspace* workspace, const WorkspaceState& state, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    QPointer<VaultWorkspace> guard = workspace;
-    sidebar_ = new Sidebar(
-        workspace ? workspace->itemListState() : nullptr, state.listFilter, state.selectedTagId,
-        [guard](int filter, std::optional<qint64> tag) {
-            if (guard)
-                guard->selectListFilter(filter, tag);
-        },
-        [this] { openSettingsSheet(this); }, this);
-    row->addWidget(sidebar_);
-    row->addWidget(new Divider(this));
+    sidebar_ = addSidebar(row, workspace, state, this);
     list_ = makeListPage(state, this);
     list_->setObjectName(QStringLiteral("ListPane"));
     list_->setMinimumWidth(1);
@@ -446,13 +451,7 @@ void MainLayout::setState(const WorkspaceState& state)
     if (!panelChanged)
         return;
     auto* layout = panelPane_->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearPane(layout);
     panel_ = nullptr;
     // Read from the workspace when the panel is built; the detail is keyed by its id, so
     // another item gives a fresh panel.

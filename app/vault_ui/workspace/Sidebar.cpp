@@ -1,6 +1,7 @@
 #include "vault_ui/workspace/Sidebar.h"
 
 #include "core/state/ItemListState.h"
+#include "shell/design/AppIcons.h"
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
@@ -17,16 +18,6 @@ namespace tamsora {
 
 namespace {
 
-constexpr char32_t kAllItemsIcon = 0xE385;
-constexpr char32_t kAllItemsDrawerIcon = 0xE384;
-constexpr char32_t kFavouritesIcon = 0xE5FD;
-constexpr char32_t kArchivedIcon = 0xEE82;
-constexpr char32_t kSettingsIcon = 0xF36E;
-constexpr char32_t kTagIcon = 0xE640;
-constexpr char32_t kCollapseIcon = 0xF82E;
-constexpr char32_t kExpandIcon = 0xF82B;
-constexpr char32_t kBrandIcon = 0xF013E;
-
 // The 40 x 40 brand box with its icon.
 class BrandMark final : public QWidget {
 public:
@@ -35,7 +26,7 @@ public:
         setFixedSize(40, 40);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new IconView(kBrandIcon, 20, &AppPalette::textOnAccent, this), 0, Qt::AlignCenter);
+        layout->addWidget(new IconView(icons::securityRounded, 20, &AppPalette::textOnAccent, this), 0, Qt::AlignCenter);
     }
 
 protected:
@@ -211,10 +202,10 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
         int filter;
     };
     const Entry table[] = {
-        {QStringLiteral("全部项目"), drawer ? kAllItemsDrawerIcon : kAllItemsIcon, 0},
-        {QStringLiteral("收藏的项目"), kFavouritesIcon, 1},
-        {QStringLiteral("归档的项目"), kArchivedIcon, 2},
-        {QStringLiteral("设置"), kSettingsIcon, -1},
+        {QStringLiteral("全部项目"), drawer ? icons::list : icons::listAlt, 0},
+        {QStringLiteral("收藏的项目"), icons::starOutline, 1},
+        {QStringLiteral("归档的项目"), icons::archiveOutlined, 2},
+        {QStringLiteral("设置"), icons::settingsOutlined, -1},
     };
     for (const Entry& entry : table) {
         auto* item = new SidebarNavItem(entry.label, entry.icon, nullptr, false, column);
@@ -244,7 +235,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     headerRow->addWidget(countChip_, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
     if (!drawer) {
-        collapse_ = new IconButton(kCollapseIcon, QStringLiteral("收起标签"), &AppPalette::textSecondary, tagHeader_);
+        collapse_ = new IconButton(icons::keyboardArrowUpRounded, QStringLiteral("收起标签"), &AppPalette::textSecondary, tagHeader_);
         collapse_->setSizes(40, 20);
         connect(collapse_, &QAbstractButton::clicked, this, [] { tagsExpanded().setValue(!tagsExpanded().value()); });
         headerRow->addWidget(collapse_);
@@ -283,7 +274,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
         auto applyExpanded = [this, filler](bool expanded) {
             tagArea_->setVisible(expanded);
             filler->setVisible(!expanded);
-            collapse_->setCode(expanded ? kCollapseIcon : kExpandIcon);
+            collapse_->setCode(expanded ? icons::keyboardArrowUpRounded : icons::keyboardArrowDownRounded);
             collapse_->setToolTip(expanded ? QStringLiteral("收起标签") : QStringLiteral("展开标签"));
         };
         applyExpanded(tagsExpanded().value());
@@ -291,7 +282,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     }
 
     if (items_)
-        connect(items_, &ItemListState::changed, this, &SidebarContent::rebuildTags);
+        connect(items_, &ItemListState::changed, this, [this] { tagUpdate_.request(); });
     rebuildTags();
     restyleSelection();
     onThemeChange(this, [this] { update(); });
@@ -304,6 +295,25 @@ void SidebarContent::setSelection(int listFilter, std::optional<qint64> selected
     restyleSelection();
 }
 
+SidebarContent::ShownTags SidebarContent::shownTagsNow() const
+{
+    ShownTags shown;
+    shown.tags = items_ ? tagsWithItems(items_->tags()) : QList<TagRecord>();
+    shown.loading = shown.tags.isEmpty() && items_ && items_->isLoading();
+    return shown;
+}
+
+bool SidebarContent::ShownTags::operator==(const ShownTags& other) const
+{
+    if (loading != other.loading || tags.size() != other.tags.size())
+        return false;
+    for (qsizetype i = 0; i < tags.size(); ++i)
+        if (tags[i].id != other.tags[i].id || tags[i].name != other.tags[i].name
+            || tags[i].itemCount != other.tags[i].itemCount)
+            return false;
+    return true;
+}
+
 void SidebarContent::rebuildTags()
 {
     while (QLayoutItem* item = tagList_->takeAt(0)) {
@@ -314,16 +324,17 @@ void SidebarContent::rebuildTags()
     tagRows_.clear();
     tagRowIds_.clear();
     loadingRow_ = nullptr;
-    const QList<TagRecord> shown = items_ ? tagsWithItems(items_->tags()) : QList<TagRecord>();
+    shownTags_ = shownTagsNow();
+    const QList<TagRecord>& shown = shownTags_.tags;
     countChip_->setLabel(QString::number(shown.size()));
-    if (shown.isEmpty() && items_ && items_->isLoading()) {
+    if (shownTags_.loading) {
         loadingRow_ = loadingRow(tagList_->parentWidget());
         tagList_->addWidget(loadingRow_);
     }
     for (int i = 0; i < shown.size(); ++i) {
         const TagRecord& tag = shown[i];
         auto* marker = new TagCountMarker(i, tag.itemCount, nullptr);
-        auto* row = new SidebarNavItem(tag.name, kTagIcon, marker, false, tagList_->parentWidget());
+        auto* row = new SidebarNavItem(tag.name, icons::tag, marker, false, tagList_->parentWidget());
         const std::optional<qint64> id = tag.id;
         connect(row, &QAbstractButton::clicked, this, [this, id] {
             if (select_)

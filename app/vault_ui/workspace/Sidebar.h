@@ -5,6 +5,7 @@
 // frame's drawer (always lists its tags). Both follow ItemListState.
 
 #include "core/items/ItemRecord.h"
+#include "shell/design/OncePerTurn.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -65,6 +66,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What the tag rows show: the tags with items (id, name, count), or the loading row.
+    struct ShownTags {
+        QList<TagRecord> tags;
+        bool loading = false;
+        bool operator==(const ShownTags& other) const;
+    };
+    ShownTags shownTagsNow() const;
     void rebuildTags();
     void restyleSelection();
 
@@ -83,6 +91,13 @@ private:
     QWidget* tagArea_ = nullptr;
     QVBoxLayout* tagList_ = nullptr;
     QWidget* loadingRow_ = nullptr;
+    ShownTags shownTags_;
+    // Every change of the items notifies (each search keystroke too): the notifications of
+    // one turn are taken once, and the rows are made again only when what they show changed.
+    OncePerTurn tagUpdate_{this, [this] {
+        if (shownTagsNow() != shownTags_)
+            rebuildTags();
+    }};
 };
 
 // The fixed column.

@@ -15,6 +15,10 @@
 #include "vault_ui/workspace/ItemListPage.h"
 #include "vault_ui/workspace/MainFrames.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace tamsora {
@@ -128,25 +132,92 @@ VaultWorkspace::VaultWorkspace(AppContext* context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     builder_ = new SizeClassBuilder(
-        [this](HarmonyWindowSize size) -> QWidget* {
+        [this](WindowSizeClass size) -> QWidget* {
             switch (size) {
-            case HarmonyWindowSize::xs:
-            case HarmonyWindowSize::sm:
+            case WindowSizeClass::xs:
+            case WindowSizeClass::sm:
                 return new CompactMainLayout(this, state_);
-            case HarmonyWindowSize::md:
+            case WindowSizeClass::md:
                 return new MediumMainLayout(this, state_);
-            case HarmonyWindowSize::lg:
-            case HarmonyWindowSize::xl:
+            case WindowSizeClass::lg:
+            case WindowSizeClass::xl:
                 break;
             }
             return new MainLayout(this, state_);
         },
         this);
     layout->addWidget(builder_);
+    // The keys are watched before any control sees them: the focus may be in the list, in a
+    // panel, or nowhere (after a panel closed).
+    qApp->installEventFilter(this);
+}
+
+bool VaultWorkspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    auto* target = static_cast<QWidget*>(watched);
+    // Only the key's first receiver counts (the focus widget, or the window when none has the
+    // focus), not the parents it propagates to; and a key for a dialog, a menu or another
+    // screen is theirs.
+    QWidget* focused = window()->focusWidget();
+    const bool first = focused ? target == focused : (target == window() || target == this);
+    if (!first || !(target == this || isAncestorOf(target) || target == window()))
+        return QWidget::eventFilter(watched, event);
+    for (const QWidget* w = target; w && w != this; w = w->parentWidget())
+        if (qobject_cast<const QDialog*>(w))
+            return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    bool handled = false;
+    if (key->key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+        handled = closePanelByKey();
+    else if (key->matches(QKeySequence::Find))
+        handled = focusSearchByKey();
+    else if (key->key() == Qt::Key_F5 && modifiers == Qt::NoModifier)
+        handled = refreshByKey();
+    return handled || QWidget::eventFilter(watched, event);
+}
+
+bool VaultWorkspace::closePanelByKey()
+{
+    if (!state_.shownPanel())
+        return false;
+    for (ItemFormPage* form : findChildren<ItemFormPage*>())
+        if (form->isVisible()) {
+            form->runClose();
+            return true;
+        }
+    closePanel();
+    return true;
+}
+
+bool VaultWorkspace::focusSearchByKey()
+{
+    for (ItemListPage* list : findChildren<ItemListPage*>())
+        if (list->isVisible() && list->searchField() && list->searchField()->isVisible()) {
+            list->searchField()->setFocus(Qt::ShortcutFocusReason);
+            list->searchField()->selectAll();
+            return true;
+        }
+    return false;
+}
+
+bool VaultWorkspace::refreshByKey()
+{
+    // The list under a panel (the compact frame keeps it) refreshes too.
+    ItemListPage* shown = nullptr;
+    for (ItemListPage* list : findChildren<ItemListPage*>())
+        if (!shown || list->isVisible())
+            shown = list;
+    if (!shown)
+        return false;
+    shown->refreshFromPull();
+    return true;
 }
 
 ItemListState* VaultWorkspace::itemListState() const { return context_ ? context_->itemListState : nullptr; }
-HarmonyWindowSize VaultWorkspace::sizeClass() const { return builder_->sizeClass(); }
+WindowSizeClass VaultWorkspace::sizeClass() const { return builder_->sizeClass(); }
 QWidget* VaultWorkspace::frame() const { return builder_->content(); }
 
 void VaultWorkspace::apply(const WorkspaceState& next)

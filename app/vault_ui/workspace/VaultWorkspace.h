@@ -58,7 +58,7 @@ public:
     const WorkspaceState& state() const { return state_; }
     AppContext* context() const { return context_; }
     ItemListState* itemListState() const;
-    HarmonyWindowSize sizeClass() const;
+    WindowSizeClass sizeClass() const;
     // The frame shown now (CompactMainLayout, MediumMainLayout or MainLayout).
     QWidget* frame() const;
 
@@ -76,8 +76,19 @@ public:
     // The workspace that holds `widget`, or null.
     static VaultWorkspace* enclosing(const QWidget* widget);
 
+    // The desktop keys: Escape closes the side panel as a back request does, Ctrl+F puts the
+    // focus in the shown list's search field, F5 refreshes the list as a pull does. They act
+    // while the focus is in the workspace (or nowhere in its window), never under a dialog.
+    // True when the key did something.
+    bool closePanelByKey();
+    bool focusSearchByKey();
+    bool refreshByKey();
+
 signals:
     void stateChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply(const WorkspaceState& next);

@@ -7,11 +7,11 @@
 //     platform.secureStore->setFailWrites(true);
 
 #include "platform/PlatformServices.h"
-#include "platform/fakes/FakeDeviceAuthenticator.h"
-#include "platform/fakes/FakeDeviceInfo.h"
-#include "platform/fakes/FakeKeychainStore.h"
-#include "platform/fakes/FakePreferencesStore.h"
-#include "platform/fakes/FakeSecureStore.h"
+#include "fakes/FakeDeviceAuthenticator.h"
+#include "fakes/FakeDeviceInfo.h"
+#include "fakes/FakeKeychainStore.h"
+#include "fakes/FakePreferencesStore.h"
+#include "fakes/FakeSecureStore.h"
 
 #include <memory>
 

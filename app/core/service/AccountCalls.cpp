@@ -1,4 +1,4 @@
-#include "account_ui/AccountCalls.h"
+#include "core/service/AccountCalls.h"
 
 #include "api/ApiClient.h"
 #include "api/UserApi.h"
@@ -6,6 +6,7 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/identity/DeviceIdentity.h"
 #include "platform/DeviceInfo.h"
+#include "platform/ErrorText.h"
 #include "platform/Log.h"
 #include "platform/PlatformServices.h"
 
@@ -111,7 +112,7 @@ QCoro::Task<AccountStatus> sendSmsCode(QString phone)
         sealedPhone = sealForServer(phone);
         body = SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealedPhone); });
     } catch (const std::exception& e) {
-        co_return failed<std::monostate>(kSendCodeFailed + QString::fromUtf8(e.what()));
+        co_return failed<std::monostate>(kSendCodeFailed + errorText(e));
     }
 
     const UserApi api = authApiClient().userApi();
@@ -133,7 +134,7 @@ QCoro::Task<AccountResult<LoginResponseData>> verifyDeviceToken(QString accessTo
             b.setDeviceId(sealedId).setCode(sealedCode).setAccessToken(sealedToken);
         });
     } catch (const std::exception& e) {
-        co_return failed<LoginResponseData>(kVerifyFailed + QString::fromUtf8(e.what()));
+        co_return failed<LoginResponseData>(kVerifyFailed + errorText(e));
     }
 
     auto reply = co_await api.postUserVerifyToken(*body);
@@ -161,7 +162,7 @@ QCoro::Task<AccountResult<LoginResponseData>> registerAccount(QString phone, QSt
                 .setDeviceName(sealedName);
         });
     } catch (const std::exception& e) {
-        co_return failed<LoginResponseData>(kRegisterFailed + QString::fromUtf8(e.what()));
+        co_return failed<LoginResponseData>(kRegisterFailed + errorText(e));
     }
 
     auto reply = co_await api.postUserRegister(*body);
@@ -179,7 +180,7 @@ QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QSt
             b.setPhone(sealedPhone).setCode(sealedCode).setNewPassword(sealedPassword);
         });
     } catch (const std::exception& e) {
-        co_return failed<std::monostate>(kResetFailed + QString::fromUtf8(e.what()));
+        co_return failed<std::monostate>(kResetFailed + errorText(e));
     }
 
     const UserApi api = authApiClient().userApi();

@@ -1,4 +1,4 @@
-#include "core/crypto/SrpServer.h"
+#include "SrpServer.h"
 
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
@@ -6,34 +6,9 @@
 #include "core/crypto/SrpGroup.h"
 #include "core/crypto/Wipe.h"
 
-#include <openssl/err.h>
-
-#include <memory>
-
 namespace tamsora {
 
 namespace {
-
-void check(int ok)
-{
-    if (ok != 1) {
-        ERR_clear_error();
-        throw CryptoError(QStringLiteral("大数运算失败"));
-    }
-}
-
-struct CtxFree {
-    void operator()(BN_CTX* c) const { BN_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<BN_CTX, CtxFree>;
-
-Ctx newCtx()
-{
-    Ctx ctx(BN_CTX_secure_new());
-    if (!ctx)
-        throw CryptoError(QStringLiteral("大数运算初始化失败"));
-    return ctx;
-}
 
 BigNum randomNumber()
 {
@@ -64,12 +39,12 @@ SrpServerChallenge srpServerChallenge(const QString& verifier)
     while (u.isZero())
         u = randomNumber();
 
-    Ctx ctx = newCtx();
+    const BigNumCtx ctx = newBigNumCtx();
     const BigNum gb = srpModExp(srpGenerator(), b.get(), true);
     BigNum kv;
-    check(BN_mod_mul(kv.get(), srpMultiplier(), v.get(), srpPrimeN(), ctx.get()));
+    checkBigNum(BN_mod_mul(kv.get(), srpMultiplier(), v.get(), srpPrimeN(), ctx.get()));
     BigNum B;
-    check(BN_mod_add(B.get(), kv.get(), gb.get(), srpPrimeN(), ctx.get()));
+    checkBigNum(BN_mod_add(B.get(), kv.get(), gb.get(), srpPrimeN(), ctx.get()));
     return {srpText(B.get()), srpText(b.get()), srpText(u.get())};
 }
 
@@ -79,17 +54,17 @@ QString srpServerSessionKey(const QString& A, const QString& verifier, const QSt
     const BigNum v = numFromText(verifier, QStringLiteral("验证值"));
     const BigNum bNum = numFromText(b, QStringLiteral("b"));
     const BigNum uNum = numFromText(u, QStringLiteral("u"));
-    Ctx ctx = newCtx();
+    const BigNumCtx ctx = newBigNumCtx();
     const BIGNUM* n = srpPrimeN();
 
     BigNum aMod;
-    check(BN_nnmod(aMod.get(), aNum.get(), n, ctx.get()));
+    checkBigNum(BN_nnmod(aMod.get(), aNum.get(), n, ctx.get()));
     if (aMod.isZero())
         throw CryptoError(QStringLiteral("客户端 A 无效（A mod N = 0）"));
 
     const BigNum vu = srpModExp(v.get(), uNum.get(), false);
     BigNum base;
-    check(BN_mod_mul(base.get(), aMod.get(), vu.get(), n, ctx.get()));
+    checkBigNum(BN_mod_mul(base.get(), aMod.get(), vu.get(), n, ctx.get()));
     const BigNum s = srpModExp(base.get(), bNum.get(), true);
     return srpKeyFromSecret(s.get());
 }

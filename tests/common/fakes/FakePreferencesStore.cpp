@@ -1,6 +1,6 @@
-#include "platform/fakes/FakePreferencesStore.h"
+#include "fakes/FakePreferencesStore.h"
 
-#include "platform/fakes/FakeTextStore.h"
+#include "fakes/FakeTextStore.h"
 
 namespace tamsora::fakes {
 

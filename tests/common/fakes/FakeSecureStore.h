@@ -2,7 +2,7 @@
 // An in-memory secure credential store for tests.
 
 #include "platform/SecureStore.h"
-#include "platform/fakes/FakeTextStore.h"
+#include "fakes/FakeTextStore.h"
 
 namespace tamsora::fakes {
 

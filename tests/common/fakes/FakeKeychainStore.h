@@ -3,7 +3,7 @@
 // unavailable it behaves as the store of a platform without one: every operation fails.
 
 #include "platform/KeychainStore.h"
-#include "platform/fakes/FakeTextStore.h"
+#include "fakes/FakeTextStore.h"
 
 namespace tamsora::fakes {
 

@@ -1,4 +1,4 @@
-#include "shell/design/RemoteImages.h"
+#include "core/service/RemoteImages.h"
 
 #include "api/ProcessNetwork.h"
 

@@ -1,4 +1,4 @@
-#include "shell/app/DialogAwait.h"
+#include "shell/design/DialogAwait.h"
 
 #include <qcoro/qcorosignal.h>
 

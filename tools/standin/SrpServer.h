@@ -1,6 +1,6 @@
 #pragma once
 // The service's side of the vault login's SRP-6a, for the local stand-in service: the same
-// group arithmetic and encodings as the client (SrpGroup.h), from the stored verifier.
+// group arithmetic and encodings as the client (core/crypto/SrpGroup.h), from the stored verifier.
 
 #include <QString>
 
