@@ -209,8 +209,8 @@ TEST(ClipboardClearState, ALateLoadDoesNotUndoTheUsersChoice)
     EXPECT_EQ(preferences.inner.entry(QString::fromLatin1(kClipboardClearOptionKey)), QVariant(0));
 }
 
-// The answer to a load that outlived its state is dropped: nothing is set, notified, wiped
-// or reported for a state that is gone (under the sanitizers, nothing touches its memory).
+// The answer to a load that outlived its state is dropped: nothing is set, notified or
+// wiped for a state that is gone (under the sanitizers, nothing touches its memory).
 TEST(ClipboardClearState, DestroyedBeforeTheLoadAnswers)
 {
     for (const bool readFails : {false, true}) {
@@ -231,7 +231,9 @@ TEST(ClipboardClearState, DestroyedBeforeTheLoadAnswers)
         QCoreApplication::processEvents();
         EXPECT_EQ(notified, 0);
         EXPECT_TRUE(clipboard.writes.isEmpty());
-        EXPECT_TRUE(logs.lines().isEmpty()) << logs.lines().join(u'\n').toStdString();
+        // The store's own failure is still reported; nothing else is.
+        for (const QString& line : logs.lines())
+            EXPECT_TRUE(readFails && line.contains(QStringLiteral("读取剪贴板清除设置失败: "))) << line.toStdString();
         EXPECT_EQ(preferences.inner.writes(), 0);
         EXPECT_EQ(preferences.inner.entry(QString::fromLatin1(kClipboardClearOptionKey)), QVariant(1));
     }
