@@ -13,6 +13,7 @@
 #include "AccountUiFixture.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 
 using namespace tamsora;
@@ -196,22 +197,43 @@ TEST_F(DeviceVerificationTest, TheSendButtonCountsDownAndIsFreeAgainAfterAFailed
     ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁")));
     EXPECT_TRUE(dialog->sendButton()->isEnabled());
 
+    // The button as each step of the countdown leaves it (heard after the dialog's own
+    // handler): a step lasts one short tick, too short to be caught by looking now and then
+    // on a loaded machine. A press comes at the first step down, so within the countdown.
+    constexpr int kFull = DeviceVerificationDialog::kCountdownSeconds;
+    auto* runner = dialog->findChild<SmsCountdownRunner*>();
+    ASSERT_NE(runner, nullptr);
+    QMap<int, std::pair<QString, bool>> steps;
+    bool pressed = false;
+    bool sendingAfterThePress = false;
+    QObject::connect(runner, &SmsCountdownRunner::changed, dialog, [&](const SmsCodeCountdown& c) {
+        if (c.sending)
+            return;
+        steps.insert(c.secondsLeft, {dialog->sendButton()->text(), dialog->sendButton()->isEnabled()});
+        if (c.secondsLeft == kFull - 1 && !pressed) {
+            pressed = true;
+            dialog->sendVerificationCode();
+            sendingAfterThePress = dialog->isSending();
+        }
+    });
+    const int before = codesSentTo(account.phone);
     QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->sendButton()->isEnabled());
     ASSERT_TRUE(waitUntilSent(dialog));
-    EXPECT_EQ(dialog->secondsLeft(), DeviceVerificationDialog::kCountdownSeconds);
-    EXPECT_FALSE(dialog->sendButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return codesSentTo(account.phone) == before + 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 0; }, 30000));
+    ASSERT_TRUE(steps.contains(kFull)) << "the countdown did not start from the full time";
+    EXPECT_EQ(steps.value(kFull).first, QString::number(kFull) + QStringLiteral(" s"));
+    EXPECT_FALSE(steps.value(kFull).second);
     // A press during the countdown sends nothing.
-    const int sent = codesSentTo(account.phone);
-    dialog->sendVerificationCode();
-    EXPECT_FALSE(dialog->isSending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 1; }, 10000));
-    EXPECT_EQ(dialog->sendButton()->text(), QStringLiteral("1 s"));
-    EXPECT_FALSE(dialog->sendButton()->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->secondsLeft() == 0; }, 10000));
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(sendingAfterThePress);
+    ASSERT_TRUE(steps.contains(1)) << "the countdown skipped its last second";
+    EXPECT_EQ(steps.value(1).first, QStringLiteral("1 s"));
+    EXPECT_FALSE(steps.value(1).second);
     EXPECT_EQ(dialog->sendButton()->text(), QStringLiteral("发送"));
     EXPECT_TRUE(dialog->sendButton()->isEnabled());
-    EXPECT_EQ(codesSentTo(account.phone), sent);
+    EXPECT_EQ(codesSentTo(account.phone), before + 1);
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
 }
 

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <algorithm>
+
 using namespace tamsora;
 using namespace tamsora::test;
 
@@ -285,13 +287,23 @@ TEST_F(LoginPageTest, ASecondSubmitWhileOneRunsStartsNothing)
 {
     TAMSORA_NEEDS_STANDIN();
     const Account account = signUp();
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/login"}, {"delay_ms", 400}, {"times", 1}}));
+    // Both of the next two sign-ins are held at the service: a second one would wait there.
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/login"}, {"hold", true}, {"times", 2}}));
+    test::LogCapture sending;
+    const QString sent = QStringLiteral("请求: POST /api/v1/user/login");
     fill(account.phone, account.password, true);
     QTest::mouseClick(page->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(page->isBusy());
+    ASSERT_TRUE(standin()->waitForHeldCalls(1));
+    // Return while the first sign-in is known to be out.
     QTest::keyClick(page->form()->phoneField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(page->isBusy());
+    ASSERT_TRUE(standin()->releaseHeldCalls());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isBusy(); }, 20000));
-    QTest::qWait(600);
+    EXPECT_TRUE(toasts->waitFor(QStringLiteral("登录成功")));
+    EXPECT_EQ(standin()->heldCalls(), 0) << "a second sign-in reached the service";
+    const QStringList lines = sending.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(sent); }), 1);
     EXPECT_EQ(toasts->messages(), QStringList{QStringLiteral("登录成功")});
     EXPECT_EQ(navigator->routes, QStringList{QStringLiteral("/vault")});
 }

@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -498,7 +501,7 @@ TEST_F(StandinTest, ARefreshOfALostSessionAnswersWithTheLostMessage)
     EXPECT_EQ(get("/api/v1/tags/list", inVault(token, vault.session)).status, 403);
 }
 
-TEST_F(StandinTest, FailureControlsInjectStatusCodeDelayAndDrop)
+TEST_F(StandinTest, FailureControlsInjectStatusCodeDelayDropAndHold)
 {
     const QString token = signUp(newPhone(), QStringLiteral("linux_a"));
 
@@ -526,6 +529,22 @@ TEST_F(StandinTest, FailureControlsInjectStatusCodeDelayAndDrop)
     clock.start();
     EXPECT_EQ(get("/api/v1/user/info", bearer(token)).status, 200);
     EXPECT_GE(clock.elapsed(), 300);
+
+    // A held call waits until it is released, and is answered normally then.
+    ASSERT_TRUE(standin->fail({{"path", "/api/v1/user/info"}, {"hold", true}, {"times", 1}}));
+    EXPECT_EQ(standin->heldCalls(), 0);
+    QNetworkAccessManager network;
+    QNetworkRequest held(QUrl(standin->baseUrl() + QStringLiteral("/api/v1/user/info")));
+    for (const auto& [name, value] : bearer(token))
+        held.setRawHeader(name, value);
+    std::unique_ptr<QNetworkReply> reply(network.get(held));
+    ASSERT_TRUE(standin->waitForHeldCalls(1));
+    EXPECT_EQ(get("/api/v1/user/info", bearer(token)).status, 200) << "the rule was for one call";
+    EXPECT_FALSE(reply->isFinished());
+    ASSERT_TRUE(standin->releaseHeldCalls());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 10000));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(standin->heldCalls(), 0);
 
     // Malformed rules are refused, not half-applied.
     EXPECT_EQ(standin->postJson("/__control/fail", {{"status", 500}}).status, 422);

@@ -241,7 +241,10 @@ TEST_F(BridgeHandlerTest, PageLoginsByDomainOrNameWithOpenValuesAndCodes)
 
     const QString token = tokenFrom(login(vault.id, kMaster));
     LogCapture findLog;
+    // The code is of the step the bridge answered in, which may end during the call.
+    const qint64 askedAt = QDateTime::currentMSecsSinceEpoch();
     const Json found = findItems(token, "https://login.example.com/path?x=1");
+    const qint64 answeredAt = QDateTime::currentMSecsSinceEpoch();
     EXPECT_EQ(found["type"], "passwordItemsResponse");
     EXPECT_EQ(namesOf(found), (QStringList{QStringLiteral("Example"), QStringLiteral("Example sealed url")}));
     EXPECT_TRUE(findLog.contains(QStringLiteral("解密字段失败: password, ")));
@@ -259,7 +262,9 @@ TEST_F(BridgeHandlerTest, PageLoginsByDomainOrNameWithOpenValuesAndCodes)
     const std::string code = fields[4]["field_value"];
     EXPECT_EQ(fields[4]["field_type"], "TOTP");
     EXPECT_EQ(code.size(), 6u);
-    EXPECT_EQ(QString::fromStdString(code), currentTotpCode(QString::fromLatin1(kTotpSecret)));
+    const QStringList stepCodes = {currentTotpCode(QString::fromLatin1(kTotpSecret), askedAt),
+                                   currentTotpCode(QString::fromLatin1(kTotpSecret), answeredAt)};
+    EXPECT_TRUE(stepCodes.contains(QString::fromStdString(code))) << code << " " << stepCodes.join(u' ').toStdString();
     EXPECT_EQ(found["data"]["items"][1]["fields"][2]["field_value"], "pw-c");
 
     EXPECT_EQ(namesOf(findItems(token, "https://unrelated.net", "OTH")), QStringList{QStringLiteral("Other")});

@@ -246,6 +246,37 @@ public:
         return control(QStringLiteral("/__control/forget-sessions"), body);
     }
 
+    // Calls that a rule with "hold" keeps waiting now; -1 when the stand-in did not answer.
+    int heldCalls()
+    {
+        const RawReply reply = postJson(QStringLiteral("/__control/held"), nlohmann::ordered_json::object());
+        const auto json = reply.json();
+        if (reply.status != 200 || !json.is_object() || json.value("code", -1) != 0 || !json["data"].is_number_integer())
+            return -1;
+        return json["data"].get<int>();
+    }
+    // Waits, with the event loop running, until `count` calls are held (they have reached the
+    // stand-in and wait there); false when that does not happen within `timeoutMs`.
+    bool waitForHeldCalls(int count, int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const int held = heldCalls();
+            if (held == count)
+                return true;
+            if (held < 0 || deadline.hasExpired())
+                return false;
+            QEventLoop pause;
+            QTimer::singleShot(5, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
+    // Lets every held call go on.
+    bool releaseHeldCalls()
+    {
+        return control(QStringLiteral("/__control/release"), nlohmann::ordered_json::object());
+    }
+
 private:
     bool failStart(const QString& why)
     {

@@ -8,6 +8,7 @@
 #include "core/vault/VaultRecord.h"
 #include "fakes/FakePreferencesStore.h"
 
+#include "GatedPreferences.h"
 #include "TestSupport.h"
 
 #include <QGuiApplication>
@@ -19,8 +20,6 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
-
-#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -81,26 +80,6 @@ public:
     bool hasContext = true;
     QStringList routes;
     std::optional<QString> failure;
-};
-
-// Answers reads after a wait on the event loop, like a store on disk.
-class SlowPreferences final : public PreferencesStore {
-public:
-    explicit SlowPreferences(FakePreferencesStore& inner) : inner_(inner) {}
-    QCoro::Task<StoreRead<int>> readInt(QString key) override
-    {
-        co_await QCoro::sleepFor(20ms);
-        co_return co_await inner_.readInt(key);
-    }
-    QCoro::Task<StoreRead<bool>> readBool(QString key) override { return inner_.readBool(key); }
-    QCoro::Task<StoreRead<QString>> readText(QString key) override { return inner_.readText(key); }
-    QCoro::Task<StoreStatus> writeInt(QString key, int value) override { return inner_.writeInt(key, value); }
-    QCoro::Task<StoreStatus> writeBool(QString key, bool value) override { return inner_.writeBool(key, value); }
-    QCoro::Task<StoreStatus> writeText(QString key, QString value) override { return inner_.writeText(key, value); }
-    QCoro::Task<StoreStatus> remove(QString key) override { return inner_.remove(key); }
-
-private:
-    FakePreferencesStore& inner_;
 };
 
 class AutoLockTest : public ::testing::Test {
@@ -486,17 +465,18 @@ TEST_F(AutoLockTest, StoredOptionLoadsWithinRangeOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        FakePreferencesStore preferences;
+        test::GatedPreferences preferences;
         if (c.stored.isValid())
-            preferences.setEntry(kKey, c.stored);
-        SlowPreferences slow(preferences);
-        auto state = makeState(slow);
+            preferences.inner.setEntry(kKey, c.stored);
+        auto state = makeState(preferences);
         QSignalSpy changed(state.get(), &AutoLockState::changed);
-        EXPECT_EQ(state->sessionTimeout(), SessionTimeoutOption::thirtyMinutes);
-        QTest::qWait(60);
+        ASSERT_EQ(preferences.asked(), 1);
+        EXPECT_EQ(state->sessionTimeout(), SessionTimeoutOption::thirtyMinutes);  // until the read is done
+        preferences.release();
+        ASSERT_EQ(preferences.answered(), 1);
         EXPECT_EQ(state->sessionTimeout(), c.option);
         EXPECT_EQ(changed.count(), c.notifications);
-        EXPECT_EQ(preferences.writes(), 0);
+        EXPECT_EQ(preferences.inner.writes(), 0);
     }
 }
 
@@ -517,13 +497,17 @@ TEST_F(AutoLockTest, SettingNotifiesThenStoresTheIndex)
 
 TEST_F(AutoLockTest, ASlowLoadDoesNotUndoAChoice)
 {
-    FakePreferencesStore preferences;
-    preferences.setEntry(kKey, 0);
-    SlowPreferences slow(preferences);
-    auto state = makeState(slow);
-    await(state->setSessionTimeout(SessionTimeoutOption::never));
-    QTest::qWait(60);
+    test::GatedPreferences preferences;
+    preferences.inner.setEntry(kKey, 0);
+    auto state = makeState(preferences);
+    ASSERT_EQ(preferences.asked(), 1);  // the read has taken the stored one minute
+    ASSERT_TRUE(await(state->setSessionTimeout(SessionTimeoutOption::never)).isOk());
+    QSignalSpy changed(state.get(), &AutoLockState::changed);
+    preferences.release();
+    ASSERT_EQ(preferences.answered(), 1);  // the late answer has reached the state
     EXPECT_EQ(state->sessionTimeout(), SessionTimeoutOption::never);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(preferences.inner.entry(kKey), QVariant(5));
 }
 
 TEST_F(AutoLockTest, AfterDisposalNothingLocksOrListens)

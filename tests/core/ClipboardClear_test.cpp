@@ -3,6 +3,7 @@
 #include "core/crypto/SecureRandom.h"
 #include "fakes/FakePreferencesStore.h"
 
+#include "GatedPreferences.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
@@ -21,6 +22,7 @@ using namespace tamsora;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using tamsora::fakes::FakePreferencesStore;
+using tamsora::test::GatedPreferences;
 using tamsora::test::LogCapture;
 
 namespace {
@@ -115,33 +117,6 @@ struct Fixture {
     std::unique_ptr<ClipboardClearState> state;
 };
 
-// A store whose reads wait until the test lets them finish.
-class GatedPreferences final : public PreferencesStore {
-public:
-    FakePreferencesStore inner;
-    bool open = false;
-    bool readFinished = false;
-
-    // Answers with what was stored when the read was asked, once the gate opens.
-    QCoro::Task<StoreRead<int>> readInt(QString key) override
-    {
-        auto result = co_await inner.readInt(key);
-        while (!open) {
-            QTimer tick;
-            tick.start(1ms);
-            co_await tick;
-        }
-        readFinished = true;
-        co_return result;
-    }
-    QCoro::Task<StoreRead<bool>> readBool(QString key) override { return inner.readBool(key); }
-    QCoro::Task<StoreRead<QString>> readText(QString key) override { return inner.readText(key); }
-    QCoro::Task<StoreStatus> writeInt(QString key, int value) override { return inner.writeInt(key, value); }
-    QCoro::Task<StoreStatus> writeBool(QString key, bool value) override { return inner.writeBool(key, value); }
-    QCoro::Task<StoreStatus> writeText(QString key, QString value) override { return inner.writeText(key, value); }
-    QCoro::Task<StoreStatus> remove(QString key) override { return inner.remove(key); }
-};
-
 QClipboard* systemClipboard() { return QGuiApplication::clipboard(); }
 
 }  // namespace
@@ -194,11 +169,11 @@ TEST(ClipboardClearState, LoadsTheStoredOptionWithoutDelayingStartUp)
         ClipboardLog clipboard;
         ClipboardClearState state(preferences, std::make_unique<FakeClipboard>(clipboard));
         QSignalSpy changed(&state, &ClipboardClearState::changed);
+        ASSERT_EQ(preferences.asked(), 1);
         // Until the store answers, the default applies.
         EXPECT_EQ(state.clipboardClearOption(), ClipboardClearOption::thirtySeconds);
-        preferences.open = true;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.readFinished; }, 5000));
-        QCoreApplication::processEvents();
+        preferences.release();
+        ASSERT_EQ(preferences.answered(), 1);
         EXPECT_EQ(state.clipboardClearOption(), c.expected) << c.stored.value_or(QVariant()).toString().toStdString();
         EXPECT_EQ(changed.count(), c.notified ? 1 : 0);
         EXPECT_EQ(preferences.inner.writes(), 0) << "nothing is written back";
@@ -224,25 +199,44 @@ TEST(ClipboardClearState, ALateLoadDoesNotUndoTheUsersChoice)
     preferences.inner.setEntry(QString::fromLatin1(kClipboardClearOptionKey), 3);
     ClipboardLog clipboard;
     ClipboardClearState state(preferences, std::make_unique<FakeClipboard>(clipboard));
-    test::await(state.setClipboardClearOption(ClipboardClearOption::never));
-    preferences.open = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.readFinished; }, 5000));
-    QCoreApplication::processEvents();
+    ASSERT_EQ(preferences.asked(), 1);  // the read has taken the stored one minute
+    ASSERT_TRUE(test::await(state.setClipboardClearOption(ClipboardClearOption::never)));
+    QSignalSpy changed(&state, &ClipboardClearState::changed);
+    preferences.release();
+    ASSERT_EQ(preferences.answered(), 1);  // the late answer has reached the state
     EXPECT_EQ(state.clipboardClearOption(), ClipboardClearOption::never);
+    EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(preferences.inner.entry(QString::fromLatin1(kClipboardClearOptionKey)), QVariant(0));
 }
 
+// The answer to a load that outlived its state is dropped: nothing is set, notified or
+// wiped for a state that is gone (under the sanitizers, nothing touches its memory).
 TEST(ClipboardClearState, DestroyedBeforeTheLoadAnswers)
 {
-    GatedPreferences preferences;
-    preferences.inner.setEntry(QString::fromLatin1(kClipboardClearOptionKey), 1);
-    {
+    for (const bool readFails : {false, true}) {
+        SCOPED_TRACE(readFails ? "the read fails" : "the read finds an option");
+        GatedPreferences preferences;
+        preferences.inner.setEntry(QString::fromLatin1(kClipboardClearOptionKey), 1);
+        preferences.inner.setFailReads(readFails);
         ClipboardLog clipboard;
-        ClipboardClearState state(preferences, std::make_unique<FakeClipboard>(clipboard));
+        int notified = 0;
+        {
+            ClipboardClearState state(preferences, std::make_unique<FakeClipboard>(clipboard));
+            QObject::connect(&state, &ClipboardClearState::changed, [&] { ++notified; });
+            ASSERT_EQ(preferences.asked(), 1);
+        }
+        LogCapture logs;
+        preferences.release();
+        ASSERT_EQ(preferences.answered(), 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notified, 0);
+        EXPECT_TRUE(clipboard.writes.isEmpty());
+        // The store's own failure is still reported; nothing else is.
+        for (const QString& line : logs.lines())
+            EXPECT_TRUE(readFails && line.contains(QStringLiteral("读取剪贴板清除设置失败: "))) << line.toStdString();
+        EXPECT_EQ(preferences.inner.writes(), 0);
+        EXPECT_EQ(preferences.inner.entry(QString::fromLatin1(kClipboardClearOptionKey)), QVariant(1));
     }
-    preferences.open = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preferences.readFinished; }, 5000));
-    QCoreApplication::processEvents();  // the load's end must not touch the dead object
 }
 
 TEST(ClipboardClearState, SetOptionNotifiesAndStoresIndex)

@@ -123,6 +123,24 @@ const ViewCase kViewCases[] = {
     {"search within a tag", 3, 1, kAll, kCreated, "银行", {2, 1}},
 };
 
+// A case is named by its description in letters, digits and underscores, so that its name
+// (in the test list too) is the same in every run.
+std::string caseName(const ViewCase& c)
+{
+    std::string name;
+    for (const char* p = c.what; *p; ++p) {
+        const char ch = *p;
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+            name += ch;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+void PrintTo(const ViewCase& c, std::ostream* os) { *os << caseName(c); }
+
 class ItemListViewTable : public ::testing::TestWithParam<ViewCase> {};
 
 TEST_P(ItemListViewTable, VisibleItems)

@@ -4,43 +4,20 @@
 
 #include "fakes/FakePreferencesStore.h"
 
+#include "GatedPreferences.h"
 #include "TestSupport.h"
 
 #include <QSignalSpy>
-#include <QTest>
-
-#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
 using namespace tamsora;
-using namespace std::chrono_literals;
 using tamsora::fakes::FakePreferencesStore;
 using tamsora::test::await;
 
 namespace {
 
 const QString kKey = QStringLiteral("app_theme_mode");
-
-// Answers every read after a wait on the event loop, like a store on disk.
-class SlowPreferences final : public PreferencesStore {
-public:
-    explicit SlowPreferences(FakePreferencesStore& inner) : inner_(inner) {}
-    QCoro::Task<StoreRead<int>> readInt(QString key) override
-    {
-        co_await QCoro::sleepFor(20ms);
-        co_return co_await inner_.readInt(key);
-    }
-    QCoro::Task<StoreRead<bool>> readBool(QString key) override { return inner_.readBool(key); }
-    QCoro::Task<StoreRead<QString>> readText(QString key) override { return inner_.readText(key); }
-    QCoro::Task<StoreStatus> writeInt(QString key, int value) override { return inner_.writeInt(key, value); }
-    QCoro::Task<StoreStatus> writeBool(QString key, bool value) override { return inner_.writeBool(key, value); }
-    QCoro::Task<StoreStatus> writeText(QString key, QString value) override { return inner_.writeText(key, value); }
-    QCoro::Task<StoreStatus> remove(QString key) override { return inner_.remove(key); }
-
-private:
-    FakePreferencesStore& inner_;
-};
 
 TEST(ThemeModeTest, LabelsAndIndices)
 {
@@ -70,17 +47,18 @@ TEST(ThemeStateTest, LoadsAStoredModeWithinRangeOnly)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        FakePreferencesStore preferences;
+        test::GatedPreferences preferences;
         if (c.stored.isValid())
-            preferences.setEntry(kKey, c.stored);
-        SlowPreferences slow(preferences);
-        ThemeState state(slow);
+            preferences.inner.setEntry(kKey, c.stored);
+        ThemeState state(preferences);
         QSignalSpy changed(&state, &ThemeState::changed);
+        ASSERT_EQ(preferences.asked(), 1);
         EXPECT_EQ(state.themeMode(), AppThemeMode::system);  // until the read is done
-        QTest::qWait(60);
+        preferences.release();
+        ASSERT_EQ(preferences.answered(), 1);
         EXPECT_EQ(state.themeMode(), c.mode);
         EXPECT_EQ(changed.count(), c.notifications);
-        EXPECT_EQ(preferences.writes(), 0);  // nothing is written back
+        EXPECT_EQ(preferences.inner.writes(), 0);  // nothing is written back
     }
 }
 
@@ -125,14 +103,17 @@ TEST(ThemeStateTest, AFailedWriteReachesTheCallerAndKeepsTheChoice)
 // The user's choice made while the stored one is still being read is not undone by it.
 TEST(ThemeStateTest, ASlowLoadDoesNotUndoAChoice)
 {
-    FakePreferencesStore preferences;
-    preferences.setEntry(kKey, 2);
-    SlowPreferences slow(preferences);
-    ThemeState state(slow);
-    await(state.setThemeMode(AppThemeMode::light));
-    QTest::qWait(60);
+    test::GatedPreferences preferences;
+    preferences.inner.setEntry(kKey, 2);
+    ThemeState state(preferences);
+    ASSERT_EQ(preferences.asked(), 1);  // the read has taken the stored dark mode
+    ASSERT_TRUE(await(state.setThemeMode(AppThemeMode::light)).isOk());
+    QSignalSpy changed(&state, &ThemeState::changed);
+    preferences.release();
+    ASSERT_EQ(preferences.answered(), 1);  // the late answer has reached the state
     EXPECT_EQ(state.themeMode(), AppThemeMode::light);
-    EXPECT_EQ(preferences.entry(kKey), QVariant(1));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(preferences.inner.entry(kKey), QVariant(1));
 }
 
 TEST(ThemeStateTest, BrightnessFollowsTheSystemOnlyWhenAsked)

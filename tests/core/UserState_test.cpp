@@ -176,16 +176,18 @@ TEST_F(UserStateTest, AnAnswerForAnEarlierSessionIsDropped)
     TAMSORA_NEEDS_STANDIN();
     const QString token = signUp();
     await(app->userState->clearUserSession());
-    // A save whose user-info fetch is slow, and a sign-out before the fetch answers.
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/info"}, {"delay_ms", 400}, {"times", 1}}));
+    // A save whose user-info fetch is held at the service, and a sign-out while it is out.
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/info"}, {"hold", true}, {"times", 1}}));
     const StoreStatus saved = [&] {
         auto saving = app->userState->saveLoginSession(token);
-        QTest::qWait(100);
+        EXPECT_TRUE(standin()->waitForHeldCalls(1)) << "the save asked for no user info";
         await(app->userState->clearUserSession());
+        EXPECT_TRUE(standin()->releaseHeldCalls());
+        // The save ends only once the fetch has answered.
         return await(std::move(saving));
     }();
     EXPECT_FALSE(saved) << "a session signed out during the save was stored all the same";
-    QTest::qWait(500);
+    EXPECT_TRUE(log.contains(QStringLiteral("保存登录会话失败: 会话已变更")));
     EXPECT_FALSE(app->userState->token());
     EXPECT_FALSE(app->userState->userInfo()) << "the signed-out session's user info came back";
     EXPECT_FALSE(platform->secureStore->entry(kKey));

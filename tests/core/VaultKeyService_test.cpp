@@ -261,12 +261,19 @@ TEST(VaultKey, DerivesOffTheEventLoopOnceForConcurrentCallers)
 
 TEST(VaultKey, ReleasedWhileDerivingIsSafe)
 {
-    auto key = std::make_unique<VaultKeyService>(QStringLiteral("Released-1!"), encodeBase64(QByteArray(32, 'r')));
+    const QString password = QStringLiteral("Released-1!");
+    const QString salt = encodeBase64(QByteArray(32, 'r'));
+    auto key = std::make_unique<VaultKeyService>(password, salt);
     auto pending = key->encryptText(QStringLiteral("still sealed"));
     key.reset();
-    // The pending operation finishes with the key it started with.
+    // The pending operation finishes with the key it started with: a key derived afresh from
+    // the same password and salt opens what it sealed.
     const QString sealed = test::await(std::move(pending));
-    EXPECT_EQ(decodeBase64Strict(sealed)->size(), 12 + 12 + 16);
+    const auto raw = decodeBase64Strict(sealed);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->size(), 12 + 12 + 16);
+    VaultKeyService fresh(password, salt);
+    EXPECT_EQ(test::await(fresh.decryptText(sealed)), QStringLiteral("still sealed"));
 }
 
 }  // namespace

@@ -251,15 +251,18 @@ TEST_F(VaultListTest, SignOutForgetsTheAccountsVaultsAlsoWhenALoadIsStillOut)
     signUp();
     const VaultRecord vault = createVault(QStringLiteral("个人"), kMaster);
     platform->secureStore->setEntry(QString::fromLatin1(kLastVaultIdKey), QString::number(vault.id));
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/list"}, {"delay_ms", 400}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/list"}, {"hold", true}, {"times", 1}}));
     auto loading = app->vaultList->loadVaults();
-    QTest::qWait(100);
+    ASSERT_TRUE(standin()->waitForHeldCalls(1)) << "the load asked for no list";
     QDir().mkpath(itemCacheFolder(vault.id));
     QFile(itemCacheFile(vault.id, ItemCacheKind::data)).open(QIODevice::WriteOnly);
 
     EXPECT_TRUE(await(signOut(&app->context)));
     EXPECT_FALSE(QDir(itemCacheRoot()).exists()) << "the item cache files stayed";
+    // The list answers only now, with the signed-out account's vault in it.
+    ASSERT_TRUE(standin()->releaseHeldCalls());
     await(std::move(loading));
+    EXPECT_FALSE(app->vaultList->lastFetchFailed()) << "the late load did not get the list";
     EXPECT_TRUE(waitFor([&] { return !app->userState->token(); }));
     EXPECT_TRUE(app->vaultList->vaults().isEmpty()) << "the load that was out refilled the list";
     EXPECT_FALSE(platform->secureStore->entry(kCacheKey));

@@ -22,6 +22,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kMaster = QStringLiteral("Vault#Pass9");
+// Logged when the answer of a refresh finds the vault locked or another one open.
+const QString kRefreshIgnored = QStringLiteral("保险库已锁定或已切换，忽略失效的 session id");
 
 class FakeBridge final : public BridgeControl {
 public:
@@ -170,13 +172,17 @@ TEST_F(VaultLoginTest, ALockDuringASlowRefreshWins)
     restart();
     const VaultRecord again = reloaded(vault.id);
     ASSERT_TRUE(standin()->forgetSessions(vault.id));
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/refresh-session"}, {"delay_ms", 800}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/refresh-session"}, {"hold", true}, {"times", 1}}));
     failInits();
 
     ASSERT_EQ(login(again), VaultLoginResult::opened);
+    // The lock comes while the refresh is known to be out, and its answer (the session is
+    // lost) only afterwards.
+    ASSERT_TRUE(standin()->waitForHeldCalls(1));
     lockVault(&app->context);
     EXPECT_FALSE(OpenVault::isOpen());
-    QTest::qWait(1300);
+    ASSERT_TRUE(standin()->releaseHeldCalls());
+    ASSERT_TRUE(waitFor([&] { return log.contains(kRefreshIgnored); })) << "the refresh's answer was not seen";
 
     EXPECT_FALSE(OpenVault::isOpen()) << "the refresh opened a locked vault again";
     EXPECT_EQ(app->navigator->workspaceReplacements, 0);
@@ -194,13 +200,15 @@ TEST_F(VaultLoginTest, ARefreshForAVaultNoLongerOpenChangesNothing)
     ASSERT_EQ(login(a), VaultLoginResult::opened);
     restart();
     ASSERT_TRUE(standin()->forgetSessions(a.id));
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/refresh-session"}, {"delay_ms", 800}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/vault/refresh-session"}, {"hold", true}, {"times", 1}}));
 
     ASSERT_EQ(login(reloaded(a.id)), VaultLoginResult::opened);
-    // The other vault is opened by SRP while the refresh of the first is still out.
+    // The other vault is opened by SRP while the refresh of the first is known to be out.
+    ASSERT_TRUE(standin()->waitForHeldCalls(1));
     ASSERT_EQ(login(reloaded(b.id)), VaultLoginResult::opened);
     const QString bSession = *currentVaultSessionId();
-    QTest::qWait(1300);
+    ASSERT_TRUE(standin()->releaseHeldCalls());
+    ASSERT_TRUE(waitFor([&] { return log.contains(kRefreshIgnored); })) << "the refresh's answer was not seen";
 
     ASSERT_TRUE(currentVault());
     EXPECT_EQ(currentVault()->id, b.id);

@@ -39,7 +39,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -541,13 +541,13 @@ TEST_F(MainRoadTest, AWrongMasterPasswordKeepsTheGateWhichThenSignsOutOnRequest)
 
 TEST_F(MainRoadTest, AServiceThatCannotBeReachedIsSaidOnTheSignInPage)
 {
-    // A port that was just free and is closed again: nothing answers there.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port this test holds bound without listening for the whole test: no one else can take
+    // it meanwhile, and the system refuses every connection to it.
+    QTcpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
+        << holder.errorString().toStdString();
+    const quint16 closedPort = holder.localPort();
+    ASSERT_NE(closedPort, 0);
     nlohmann::ordered_json values = AccountTestService::get().config().values();
     values["serviceBaseUrl"] = "http://127.0.0.1:" + std::to_string(closedPort);
     setAppConfig(AppConfig(values));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,17 @@ TEST_F(ThemeReset, AnimatedChangeBlendsAndEndsOnTheTarget)
                      [&seen] { seen << currentTheme().brightness(); });
     currentTheme().animateTo(AppPalette::dark(), 120);
     EXPECT_TRUE(currentTheme().isAnimating());
+    // Its clock is moved by hand through the first 110 ms: on a loaded machine the first
+    // frame of the event loop may already lie past halfway.
+    QVariantAnimation* animation = nullptr;
+    for (QVariantAnimation* a : currentTheme().findChildren<QVariantAnimation*>())
+        if (a->state() == QAbstractAnimation::Running)
+            animation = a;
+    ASSERT_NE(animation, nullptr);
+    animation->pause();
+    for (int t = 0; t <= 110; t += 10)
+        animation->setCurrentTime(t);
+    animation->resume();
     ASSERT_TRUE(QTest::qWaitFor([] { return !currentTheme().isAnimating(); }, 3000));
     EXPECT_EQ(paletteOf(), AppPalette::dark());
     EXPECT_GE(changes.count(), 3);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace tamsora;
 using namespace std::chrono_literals;
 
@@ -33,6 +35,9 @@ struct StoredCase {
     StartGate::Stage expected;
     QString route;
 };
+
+// The case's name stands for it in the test list, the same in every run.
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
 
 class StartGateStored : public ::testing::TestWithParam<StoredCase> {};
 
@@ -63,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"stored_session", QStringLiteral(R"({"token":"t","userInfo":null})"),
                                  StartGate::Stage::vaultGate, kVaultRouteName},
                       StoredCase{"unparsable_session", QStringLiteral("not json"), StartGate::Stage::vaultGate,
-                                 kVaultRouteName}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+                                 kVaultRouteName}));
 
 TEST(StartGate, AFailedReadShowsTheSignInPageAndIsLogged)
 {
@@ -89,9 +93,11 @@ TEST(StartGate, ACheckThatTakesTooLongEndsOnTheSignInPage)
     EXPECT_EQ(waitForStage(gate), StartGate::Stage::signIn);
     EXPECT_TRUE(log.contains(QStringLiteral("读取登录状态失败: 超时")));
     QWidget* signIn = gate.content();
+    EXPECT_EQ(store->answeredReads(), 0) << "the check had its answer before the limit";
 
     // The answer that comes after all changes nothing.
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->answeredReads() == 1; }, 10000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(gate.stage(), StartGate::Stage::signIn);
     EXPECT_EQ(gate.content(), signIn);
 }

@@ -231,20 +231,28 @@ TEST_F(FieldValueViewTest, AnOlderOpeningThatLandsLastIsDropped)
     openVault(vaultKey());
     view.setInputs(QStringLiteral("PASSWORD"), QStringLiteral("密码"), newSealed, 1);
     EXPECT_EQ(view.displayValue(), QStringLiteral("新密码"));
-    // Let the first run's derivation end and its opening land.
+    // Let the first run's derivation end and its opening land: the run holds the slow key
+    // until then.
+    EXPECT_GT(slowKey.use_count(), 1);
     await(slowKey->deriveVaultKey());
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowKey.use_count() == 1; }, 20000)) << "the first opening never landed";
     EXPECT_EQ(view.displayValue(), QStringLiteral("新密码"));
     EXPECT_EQ(view.openingCount(), 2);
 
-    // A row removed while its value still opens is left alone when the opening lands.
+    // A row removed while its value still opens is left alone when the opening lands, and
+    // the value opened all the same (nothing is reported as failed).
+    LogCapture log;
     auto slowAgain = std::make_shared<VaultKeyService>(kPassword, kSalt);
     openVault(slowAgain);
+    const long withoutRun = slowAgain.use_count();
     auto removed = std::make_unique<FieldValueView>(QStringLiteral("PASSWORD"), QStringLiteral("密码"), oldSealed, 1);
     EXPECT_TRUE(removed->isLoading());
+    ASSERT_EQ(slowAgain.use_count(), withoutRun + 1) << "the row's opening does not wait for the key";
     removed.reset();
     await(slowAgain->deriveVaultKey());
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slowAgain.use_count() == withoutRun; }, 20000))
+        << "the removed row's opening never landed";
+    EXPECT_FALSE(log.contains(QStringLiteral("解密字段值失败"))) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(FieldValueViewTest, ValuesThatDoNotOpenAreMarked)

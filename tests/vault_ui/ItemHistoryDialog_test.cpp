@@ -328,13 +328,22 @@ TEST_F(ItemHistoryDialogTest, AResultArrivingAfterTheDialogClosedIsDropped)
     const qint64 id = createItem(u"慢"_s);
     ASSERT_GT(id, 0);
     change(id);
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/password_items/{x}/logs"}, {"delay_ms", 300}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/password_items/{x}/logs"}, {"hold", true}, {"times", 1}}));
     ItemHistoryDialog* dialog = openDialog(id, u"慢"_s);
     ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(standin()->waitForHeldCalls(1)) << "the dialog asked for no history";
     QPointer<ItemHistoryDialog> alive(dialog);
     dialog->reject();
     ASSERT_TRUE(waitFor([&] { return alive.isNull(); }));
-    QTest::qWait(600);  // the late reply lands on nothing
+    // The reply comes only now and lands on nothing.
+    ASSERT_TRUE(standin()->releaseHeldCalls());
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& line : log.lines())
+            if (line.contains(u"响应: 200 "_s) && line.endsWith(u"/logs"_s))
+                return true;
+        return false;
+    })) << "the late reply was not seen";
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->findChild<ItemHistoryDialog*>(), nullptr);
 }
 

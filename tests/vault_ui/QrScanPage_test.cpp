@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
@@ -303,6 +304,10 @@ TEST_F(QrScanTest, TheViewShowsTheCameraPicture)
     QrScannerView view(&controller);
     view.resize(300, 600);
     QSignalSpy captured(&controller, &QrScannerController::captured);
+    // Each read's end, once the controller has handled it (the spy is connected after it).
+    auto* reading = controller.findChild<QFutureWatcherBase*>();
+    ASSERT_NE(reading, nullptr);
+    QSignalSpy readsEnded(reading, &QFutureWatcherBase::finished);
     controller.start();
     QImage red(640, 480, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -311,13 +316,15 @@ TEST_F(QrScanTest, TheViewShowsTheCameraPicture)
     // Covered: the middle of the view is the picture, not the black around it.
     EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
     EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(Qt::red));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readsEnded.count() == 1; }, 10000));
     EXPECT_EQ(captured.count(), 0);
 
-    // A read that finishes after a stop gives no capture.
+    // A read that finishes after a stop gives no capture. Its end reaches the controller
+    // through the event loop, so it cannot have been handled before the stop.
     emit fake->frameArrived(cameraFrame({qrCode(kOtpUri)}));
     controller.stop();
-    QTest::qWait(200);
+    EXPECT_EQ(readsEnded.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readsEnded.count() == 2; }, 10000));
     EXPECT_EQ(captured.count(), 0);
 }
 

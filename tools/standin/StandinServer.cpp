@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace tamsora::standin {
 
 namespace {
@@ -59,6 +61,17 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
 {
     const Request request = toRequest(httpRequest);
     if (testControls_ && request.path.startsWith(QLatin1String("/__control/"))) {
+        if (request.method == "POST" && request.path == QLatin1String("/__control/held")) {
+            answer(request, socket, okReply(Json(static_cast<qint64>(held_.size())), QStringLiteral("ok")));
+            return true;
+        }
+        if (request.method == "POST" && request.path == QLatin1String("/__control/release")) {
+            const auto released = std::exchange(held_, {});
+            answer(request, socket, okReply(Json(static_cast<qint64>(released.size())), QStringLiteral("ok")));
+            for (const auto& act : released)
+                act();
+            return true;
+        }
         answer(request, socket, controls_.handle(request, service_));
         return true;
     }
@@ -84,7 +97,9 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
         if (guard)
             answer(request, guard, reply);
     };
-    if (rule->delayMs > 0)
+    if (rule->hold)
+        held_.push_back(act);
+    else if (rule->delayMs > 0)
         QTimer::singleShot(rule->delayMs, this, act);
     else
         act();

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in's HTTP server on the loopback interface: hands each request to the service,
 // or, with the test controls on, to a failure rule that may delay it, drop its connection
-// or answer in its place. A late reply is written only while its connection still stands.
+// or answer in its place, or hold it until the test releases it. A late reply is written only while its connection still stands.
 
 #include "StandinControls.h"
 #include "StandinService.h"
@@ -9,6 +9,7 @@
 #include <QAbstractHttpServer>
 
 #include <functional>
+#include <vector>
 
 class QTcpSocket;
 
@@ -31,6 +32,8 @@ private:
     const bool testControls_;
     StandinControls controls_;
     std::function<void(const QString&)> requestLog_;
+    // What each held call does once released.
+    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace tamsora::standin

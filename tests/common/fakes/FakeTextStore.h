@@ -24,6 +24,7 @@ public:
     {
         ++reads_;
         co_await pause();
+        ++answeredReads_;
         if (failReads_)
             co_return StoreRead<QString>::failed(fakeFailureText());
         const auto it = entries_.constFind(key);
@@ -71,6 +72,8 @@ public:
     void clear() { entries_.clear(); }
 
     int reads() const { return reads_; }
+    // Reads that have given their answer (after the delay).
+    int answeredReads() const { return answeredReads_; }
     int writes() const { return writes_; }
     int removes() const { return removes_; }
 
@@ -87,6 +90,7 @@ private:
     bool failRemoves_ = false;
     std::chrono::milliseconds delay_{0};
     int reads_ = 0;
+    int answeredReads_ = 0;
     int writes_ = 0;
     int removes_ = 0;
 };
