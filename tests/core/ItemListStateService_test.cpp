@@ -400,6 +400,25 @@ TEST_F(ItemListStateServiceTest, ACreatedItemThatCannotBeReadBackIsFetchedBySile
     EXPECT_TRUE(log.contains(QStringLiteral("新建的项目读不回来，改为静默刷新: ")));
 }
 
+// The list that was on its way while an item was made here lacks it: taking that list would
+// drop the new item until the next refresh.
+TEST_F(ItemListStateServiceTest, AnItemMadeWhileARefreshIsOutIsStillHeldAfterIt)
+{
+    TAMSORA_NEEDS_STANDIN();
+    const qint64 first = create(QStringLiteral("先有的"));
+    // The list is made before the item, and arrives after it.
+    ASSERT_TRUE(standin()->fail({{"path", kListPath}, {"hold_answer", true}, {"times", 1}}));
+    QCoro::Task<QString> refreshing = items->refreshItems(true);
+    ASSERT_TRUE(standin()->waitForHeldCalls(1));
+    const qint64 made = create(QStringLiteral("刷新时新建"));
+    ASSERT_TRUE(items->getItemById(made));
+    ASSERT_TRUE(standin()->releaseHeldCalls());
+    EXPECT_EQ(await(std::move(refreshing)), QString());
+    EXPECT_TRUE(items->getItemById(first));
+    EXPECT_TRUE(items->getItemById(made)) << "the refresh took a list from before the item was made";
+    EXPECT_EQ(items->items().size(), 2);
+}
+
 TEST_F(ItemListStateServiceTest, ACreateWithoutAUsableIdIsAFailure)
 {
     TAMSORA_NEEDS_STANDIN();

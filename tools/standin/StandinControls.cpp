@@ -133,6 +133,8 @@ Reply StandinControls::handle(const Request& request, StandinService& service)
         rule.drop = v->get<bool>();
     if (const Json* v = optionalMember(body, "hold", &Json::is_boolean, "bool_type", errors))
         rule.hold = v->get<bool>();
+    if (const Json* v = optionalMember(body, "hold_answer", &Json::is_boolean, "bool_type", errors))
+        rule.holdAnswer = v->get<bool>();
     if (const Json* v = optionalMember(body, "times", &Json::is_number_integer, "int_type", errors)) {
         rule.timesLeft = v->get<int>();
         if (rule.timesLeft < 1)

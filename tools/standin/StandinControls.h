@@ -1,6 +1,6 @@
 #pragma once
 // Failure injection for tests, present only when the stand-in runs with --test-controls:
-//   POST /__control/fail    {path, method?, status?, code?, message?, data?, delay_ms?, drop?, hold?, times?}
+//   POST /__control/fail    {path, method?, status?, code?, message?, data?, delay_ms?, drop?, hold?, hold_answer?, times?}
 //   POST /__control/reset   forgets every failure rule
 //   POST /__control/forget-sessions {vault_id?}   ends vault sessions as if the service lost them
 //   POST /__control/held    the number of calls held now (data)
@@ -13,7 +13,9 @@
 // {code (default: the status), message, data (default null)}, or answers 200 with a
 // non-zero `code` and the route's own failure data (false, 0, [] or null; or `data`); with
 // only `delay_ms` the call is answered normally, late. With `hold` the call waits, instead
-// of a delay, until a release, so that a test can act while it is known to be out. Replies whose record requires an
+// of a delay, until a release, so that a test can act while it is known to be out; with
+// `hold_answer` the call runs when it comes and only its answer waits for the release (an
+// answer made before what the test does next). Replies whose record requires an
 // object as data (item detail, user info) read only when the rule supplies that `data`.
 
 #include "StandinHttp.h"
@@ -40,6 +42,7 @@ struct FailRule {
     int delayMs = 0;
     bool drop = false;
     bool hold = false;
+    bool holdAnswer = false;
     int timesLeft = -1;  // -1: no limit
 
     // The reply the rule gives instead of the call's own, or nullopt when the call itself

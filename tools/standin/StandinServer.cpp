@@ -97,12 +97,20 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
         if (guard)
             answer(request, guard, reply);
     };
-    if (rule->hold)
+    if (rule->holdAnswer && !rule->drop) {
+        std::optional<Reply> injected = rule->injectedReply(service_, request);
+        const Reply reply = injected ? std::move(*injected) : service_.handle(request);
+        held_.push_back([this, guard, request, reply] {
+            if (guard)
+                answer(request, guard, reply);
+        });
+    } else if (rule->hold) {
         held_.push_back(act);
-    else if (rule->delayMs > 0)
+    } else if (rule->delayMs > 0) {
         QTimer::singleShot(rule->delayMs, this, act);
-    else
+    } else {
         act();
+    }
     return true;
 }
 

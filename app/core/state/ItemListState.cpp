@@ -83,13 +83,26 @@ QCoro::Task<QString> ItemListState::refreshItems(bool silent)
     std::exception_ptr error;
     QString failure;
     try {
-        // Both start at once; the items are waited for first.
-        QCoro::Task<std::optional<QList<ItemRecord>>> fetchingItems = fetchItems();
-        QCoro::Task<std::optional<QList<TagRecord>>> fetchingTags = fetchTags();
-        std::optional<QList<ItemRecord>> fetchedItems = co_await std::move(fetchingItems);
-        std::optional<QList<TagRecord>> fetchedTags = co_await std::move(fetchingTags);
-        if (!self)
-            co_return QStringLiteral("保险库已关闭");
+        std::optional<QList<ItemRecord>> fetchedItems;
+        std::optional<QList<TagRecord>> fetchedTags;
+        // An item made, changed or removed here while the lists were on their way may be
+        // missing from them (the service answered before it): such a list is fetched again
+        // rather than taken, which would lose that change until the next refresh.
+        constexpr int kFetches = 3;
+        for (int fetch = 1;; ++fetch) {
+            const quint64 heldRevision = items_.revision();
+            // Both start at once; the items are waited for first.
+            QCoro::Task<std::optional<QList<ItemRecord>>> fetchingItems = fetchItems();
+            QCoro::Task<std::optional<QList<TagRecord>>> fetchingTags = fetchTags();
+            fetchedItems = co_await std::move(fetchingItems);
+            fetchedTags = co_await std::move(fetchingTags);
+            if (!self)
+                co_return QStringLiteral("保险库已关闭");
+            if (!fetchedItems || items_.revision() == heldRevision || fetch == kFetches
+                || OpenVault::generation() != generation)
+                break;
+            logDebug(QStringLiteral("刷新期间本地项目有变化，重新获取列表"));
+        }
 
         // Locked or replaced meanwhile, or nothing arrived: what is held stays as it is.
         const bool sameVault = OpenVault::generation() == generation;
