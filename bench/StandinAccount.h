@@ -84,7 +84,8 @@ private:
             co_return;
         }
         co_await user->saveLoginSession(openServerEnvelope(reply->data->data()->accessToken()));
-        const std::optional<VaultRecord> record = co_await newVaultRecord(vaultName, QStringLiteral("lock"), masterPassword);
+        const std::optional<VaultRecord> record =
+            co_await newVaultRecord(vaultName, QStringLiteral("lock"), masterPassword);
         if (!record || !(co_await vaults->createVault(*record)).isEmpty() || vaults->vaults().isEmpty()) {
             error = QStringLiteral("vault creation failed");
             co_return;

@@ -14,8 +14,8 @@
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/Log.h"
 #include "fakes/FakeSecureStore.h"
+#include "platform/Log.h"
 
 #include "ContextNavigator.h"
 
@@ -87,8 +87,9 @@ struct BenchBridge {
             };
             item.fields = {field("USERNAME", QStringLiteral("user%1@example.com").arg(i), 0, 1),
                            field("PASSWORD", sealed, 1, 2),
-                           field("URL", i < 20 ? QStringLiteral("https://login.popular.com/signin")
-                                                  : QStringLiteral("https://login.site%1.com/signin").arg(i % 4990),
+                           field("URL",
+                                 i < 20 ? QStringLiteral("https://login.popular.com/signin")
+                                        : QStringLiteral("https://login.site%1.com/signin").arg(i % 4990),
                                  0, 3),
                            field("NOTE", QStringLiteral("备注 %1").arg(i), 0, 4),
                            field("EMAIL", QStringLiteral("mail%1@example.com").arg(i), 0, 5)};
@@ -97,7 +98,8 @@ struct BenchBridge {
         context.setItemListState(&items);
         appNavigatorKey().mount(std::make_shared<test::ContextNavigator>(&context));
 
-        store->setEntry(kPairedOriginsKey, QStringLiteral("[\"") + QString::fromLatin1(kOrigin) + QStringLiteral("\"]"));
+        store->setEntry(kPairedOriginsKey,
+                        QStringLiteral("[\"") + QString::fromLatin1(kOrigin) + QStringLiteral("\"]"));
         BridgeOptions options;
         options.port = 0;
         options.bridgePrivateKey = RsaKey::fromPrivatePem(keyFile("bridge_test_private.pem"));
@@ -115,8 +117,9 @@ struct BenchBridge {
                               {"data", {{"url", page}, {"token", token.toStdString()}}},
                               {"timestamp", 1}};
         const QByteArray body = sealEnvelope(QString::fromStdString(message.dump()), bridgePublic).toUtf8();
-        return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kOrigin +
-               "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin: " + kOrigin
+               + "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+               + body;
     }
 
     // One round trip: the reply opened as the extension opens it (its JSON is read only when
@@ -209,8 +212,8 @@ void BM_OpensslSpeedRsa2048(benchmark::State& state)
     double signPerSecond = 0;
     for (auto _ : state) {
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"), {QStringLiteral("speed"), QStringLiteral("-seconds"), QStringLiteral("3"),
-                                                  QStringLiteral("rsa2048")});
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("speed"), QStringLiteral("-seconds"),
+                                                  QStringLiteral("3"), QStringLiteral("rsa2048")});
         openssl.waitForFinished(120000);
         const QString out = QString::fromUtf8(openssl.readAllStandardOutput());
         const QRegularExpression line(QStringLiteral("rsa\\s+2048 bits\\s+\\S+\\s+\\S+\\s+([0-9.]+)\\s+([0-9.]+)"));

@@ -114,8 +114,8 @@ const RsaPair& clientPair()
 // A field value as the service sends it: a short text in one envelope.
 const QString& sampleEnvelope()
 {
-    static const QString envelope =
-        sealEnvelope(QStringLiteral("service-wrapped field value 0123456789"), *RsaKey::fromPublicPem(clientPair().publicPem));
+    static const QString envelope = sealEnvelope(QStringLiteral("service-wrapped field value 0123456789"),
+                                                 *RsaKey::fromPublicPem(clientPair().publicPem));
     return envelope;
 }
 

@@ -46,20 +46,36 @@ const QString& exportPath()
             switch (i % 4) {
             case 0:
             case 1:
-                cells = {u"https://site"_s + n + u".example.com/login"_s, u"user"_s + n, u"p@ss,word\""_s + n,
-                         i % 8 == 0 ? u"JBSWY3DPEHPK3PXP"_s : QString(), QString(), u"Site "_s + n, u"Work"_s,
+                cells = {u"https://site"_s + n + u".example.com/login"_s,
+                         u"user"_s + n,
+                         u"p@ss,word\""_s + n,
+                         i % 8 == 0 ? u"JBSWY3DPEHPK3PXP"_s : QString(),
+                         QString(),
+                         u"Site "_s + n,
+                         u"Work"_s,
                          i % 10 == 0 ? u"1"_s : u"0"_s};
                 break;
             case 2:
-                cells = {u"http://sn"_s, QString(), QString(), QString(),
-                         u"NoteType:Credit Card\nLanguage:zh-CN\nName on Card:Li Lei\nType:Visa\nNumber:4111111111"_s + n +
-                             u"\nSecurity Code:123\nExpiration Date:2027-03\nNotes:first line\nsecond line"_s,
-                         u"Card "_s + n, u"Finance\\Cards"_s, u"0"_s};
+                cells = {u"http://sn"_s,
+                         QString(),
+                         QString(),
+                         QString(),
+                         u"NoteType:Credit Card\nLanguage:zh-CN\nName on Card:Li Lei\nType:Visa\nNumber:4111111111"_s
+                             + n + u"\nSecurity Code:123\nExpiration Date:2027-03\nNotes:first line\nsecond line"_s,
+                         u"Card "_s + n,
+                         u"Finance\\Cards"_s,
+                         u"0"_s};
                 break;
             default:
-                cells = {u"http://sn"_s, QString(), QString(), QString(),
-                         u"Remember the door code\nPin: 4321\nPhone:{\"num\":\"555"_s + n + u"\",\"ext\":\"\",\"cc3l\":\"USA\"}"_s,
-                         u"Note "_s + n, QString(), u"0"_s};
+                cells = {u"http://sn"_s,
+                         QString(),
+                         QString(),
+                         QString(),
+                         u"Remember the door code\nPin: 4321\nPhone:{\"num\":\"555"_s + n
+                             + u"\",\"ext\":\"\",\"cc3l\":\"USA\"}"_s,
+                         u"Note "_s + n,
+                         QString(),
+                         u"0"_s};
                 break;
             }
             QStringList out;

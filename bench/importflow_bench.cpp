@@ -42,7 +42,8 @@ struct ImportSetup : bench::StandinAccount {
     std::unique_ptr<ItemListState> items;
 
     ImportSetup()
-        : StandinAccount(QStringLiteral("{import-bench}"), QStringLiteral("13600000002"), QStringLiteral("导入基准"), kMaster)
+        : StandinAccount(QStringLiteral("{import-bench}"), QStringLiteral("13600000002"), QStringLiteral("导入基准"),
+                         kMaster)
     {
         if (!error.isEmpty())
             return;
@@ -71,7 +72,8 @@ std::vector<ItemRecord> records(qint64 vaultId, int count)
         r.name = QStringLiteral("网站 %1").arg(i);
         r.itemType = QStringLiteral("LOGIN");
         r.isFavorite = i % 50 == 0 ? 1 : 0;
-        const auto field = [&](const char* type, const QString& name, const QString& value, qint64 encrypted, qint64 order) {
+        const auto field = [&](const char* type, const QString& name, const QString& value, qint64 encrypted,
+                               qint64 order) {
             FieldRecord f;
             f.vaultId = vaultId;
             f.fieldType = QString::fromLatin1(type);
@@ -117,9 +119,8 @@ void BM_ImportTenThousand(benchmark::State& state)
         sinceTick.start();
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            *longestGapMs = std::max(*longestGapMs, sinceTick.restart());
-        });
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { *longestGapMs = std::max(*longestGapMs, sinceTick.restart()); });
         ticker.start(2);
         auto run = [&]() -> QCoro::Task<void> {
             ImportRunOptions options;

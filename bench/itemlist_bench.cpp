@@ -23,8 +23,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QStyleOptionViewItem>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -63,9 +63,10 @@ double threadMilliseconds()
 
 ItemRecord benchItem(int id, std::mt19937& random)
 {
-    static const QStringList words = {QStringLiteral("中国银行"), QStringLiteral("工作邮箱"), QStringLiteral("家庭网络"),
-                                      QStringLiteral("Github"), QStringLiteral("公司内网"), QStringLiteral("招商银行"),
-                                      QStringLiteral("Steam"), QStringLiteral("路由器"), QStringLiteral("QQ邮箱")};
+    static const QStringList words = {
+        QStringLiteral("中国银行"), QStringLiteral("工作邮箱"), QStringLiteral("家庭网络"),
+        QStringLiteral("Github"),   QStringLiteral("公司内网"), QStringLiteral("招商银行"),
+        QStringLiteral("Steam"),    QStringLiteral("路由器"),   QStringLiteral("QQ邮箱")};
     ItemRecord item;
     item.id = id;
     item.vaultId = 1;
@@ -154,8 +155,9 @@ void BM_SearchKeystroke(benchmark::State& state)
 {
     ShownList& list = shown(int(state.range(0)));
     // Typed one key at a time, then cleared: narrowing steps, one wider step, the clear.
-    const QStringList steps = {QStringLiteral("g"), QStringLiteral("gi"), QStringLiteral("git"), QStringLiteral("gith"),
-                               QStringLiteral("gi"), QStringLiteral("zg"), QStringLiteral("zgy"), QString()};
+    const QStringList steps = {
+        QStringLiteral("g"),  QStringLiteral("gi"), QStringLiteral("git"), QStringLiteral("gith"),
+        QStringLiteral("gi"), QStringLiteral("zg"), QStringLiteral("zgy"), QString()};
     double worst = 0, worstCpu = 0;
     for (auto _ : state) {
         for (const QString& text : steps) {

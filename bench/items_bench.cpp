@@ -23,8 +23,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/core/fixtures/")
-            + QLatin1String(name));
+    QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/core/fixtures/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -38,7 +37,9 @@ std::vector<PasswordItemOut> replyItems(int count, Value&& value)
         Json fields = Json::array();
         for (int f = 0; f < 5; ++f)
             fields.push_back({{"field_name", f == 0 ? "用户名" : "field " + std::to_string(f)},
-                              {"field_type", f == 0 ? "USERNAME" : f == 1 ? "PASSWORD" : "STRING"},
+                              {"field_type", f == 0   ? "USERNAME"
+                                             : f == 1 ? "PASSWORD"
+                                                      : "STRING"},
                               {"field_value", value(i, f)},
                               {"id", i * 5 + f + 1},
                               {"item_id", i + 1},

@@ -19,16 +19,16 @@
 #include "core/crypto/VaultKeyService.h"
 #include "core/state/ItemListState.h"
 #include "core/vault/VaultRecord.h"
+#include "fakes/FakeSecureStore.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
-#include "fakes/FakeSecureStore.h"
 
 #include "../tests/api/TestHttpServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,8 +62,7 @@ T wait(QCoro::Task<T>&& task)
 
 QString fixture(const char* name)
 {
-    QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/core/fixtures/")
-            + QLatin1String(name));
+    QFile f(QStringLiteral(TAMSORA_SOURCE_DIR "/tests/core/fixtures/") + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -88,21 +87,22 @@ const BenchVault& benchVault()
     return vault;
 }
 
-void openBenchVault()
-{
-    OpenVault::set(benchVault().key, benchVault().record, QStringLiteral("bench-session"));
-}
+void openBenchVault() { OpenVault::set(benchVault().key, benchVault().record, QStringLiteral("bench-session")); }
 
 // Titles of two to six common characters, some with a Latin word in front.
 QString titleFor(std::mt19937& random)
 {
-    static const QString common = QStringLiteral(
-        "的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面而方后多定"
-        "行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都两体制机当使点从业本去把性好应开它合还因由其"
-        "些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原又么利比或但质气第向道命此变条只没结解问意建"
-        "月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品式活设及管特件长求老头基资边流路级少图山统接"
-        "知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据处队南给色光门即保治北造百规热领七海口东导器"
-        "银邮箱密码账户网站服务器钱包护照驾驶");
+    static const QString common = QStringLiteral("的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成"
+                                                 "会可主发年动同工也能下过子说产种面而方后多定"
+                                                 "行学法所民得经十三之进着等部度家电力里如水化高自二理起小物现实加量都"
+                                                 "两体制机当使点从业本去把性好应开它合还因由其"
+                                                 "些然前外天政四日那社义事平形相全表间样与关各重新线内数正心反你明看原"
+                                                 "又么利比或但质气第向道命此变条只没结解问意建"
+                                                 "月公无系军很情者最立代想已通并提直题党程展五果料象员革位入常文总次品"
+                                                 "式活设及管特件长求老头基资边流路级少图山统接"
+                                                 "知较将组见计别她手角期根论运农指几九区强放决西被干做必战先回则任取据"
+                                                 "处队南给色光门即保治北造百规热领七海口东导器"
+                                                 "银邮箱密码账户网站服务器钱包护照驾驶");
     static const QString latin[] = {QStringLiteral("QQ"), QStringLiteral("iPhone "), QStringLiteral("Apple "),
                                     QStringLiteral("GitHub "), QStringLiteral("VPN-")};
     std::uniform_int_distribution<qsizetype> pick(0, common.size() - 1);
@@ -120,8 +120,12 @@ QList<TagRecord> benchTags()
 {
     QList<TagRecord> tags;
     for (int t = 1; t <= 3; ++t)
-        tags.append(TagRecord{.id = t, .vaultId = 7, .name = QStringLiteral("标签%1").arg(t),
-                              .color = QStringLiteral("#ff8800"), .itemCount = std::nullopt, .createdAt = 0,
+        tags.append(TagRecord{.id = t,
+                              .vaultId = 7,
+                              .name = QStringLiteral("标签%1").arg(t),
+                              .color = QStringLiteral("#ff8800"),
+                              .itemCount = std::nullopt,
+                              .createdAt = 0,
                               .updatedAt = 0});
     return tags;
 }
@@ -132,38 +136,51 @@ const QList<ItemRecord>& benchItems(int count = kItems)
 {
     static std::map<int, QList<ItemRecord>> made;
     QList<ItemRecord>& items = made[count];
-    if (items.isEmpty()) items = [count] {
-        const BenchVault& v = benchVault();
-        const QList<TagRecord> tags = benchTags();
-        std::mt19937 random(20240601);
-        QList<ItemRecord> out;
-        out.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const auto field = [&](int f, const char* type, QString value, qint64 sealed) {
-                return FieldRecord{.id = i * kFields + f + 1, .vaultId = 7, .itemId = i + 1,
-                                   .fieldName = QString::fromLatin1(type).toLower(),
-                                   .fieldType = QString::fromLatin1(type), .fieldValue = std::move(value),
-                                   .isEncrypted = sealed, .sortOrder = f, .createdAt = 1700000000 + i,
-                                   .updatedAt = 1700000500 + i};
-            };
-            ItemRecord item{.id = i + 1, .vaultId = 7, .name = titleFor(random), .subName = {},
-                            .itemType = QStringLiteral("LOGIN"), .icon = QStringLiteral("https://example.org/icon.png"),
-                            .isFavorite = i % 7 == 0 ? 1 : 0, .archived = i % 50 == 0 ? 1 : 0,
-                            .remark = i % 3 == 0 ? QStringLiteral("家里路由器的管理员账号") : QString(),
-                            .createdAt = 1700000000 + i, .updatedAt = 1700000500 + i, .fields = {},
-                            .tags = {tags[i % 3]}};
-            item.subName = QStringLiteral("user%1@example.com").arg(i);
-            item.fields = {
-                field(0, "USERNAME", item.subName, 0),
-                field(1, "PASSWORD", wait(v.key->encryptText(QStringLiteral("Pa55-%1-word!").arg(i))), 1),
-                field(2, "URL", QStringLiteral("https://login.example.com/%1").arg(i), 0),
-                field(3, "NOTES", QStringLiteral("第 %1 个账号的备注").arg(i), 0),
-                field(4, "TOTP", wait(v.key->encryptText(QStringLiteral("JBSWY3DPEHPK3PXP%1").arg(i))), 1),
-            };
-            out.append(std::move(item));
-        }
-        return out;
-    }();
+    if (items.isEmpty())
+        items = [count] {
+            const BenchVault& v = benchVault();
+            const QList<TagRecord> tags = benchTags();
+            std::mt19937 random(20240601);
+            QList<ItemRecord> out;
+            out.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                const auto field = [&](int f, const char* type, QString value, qint64 sealed) {
+                    return FieldRecord{.id = i * kFields + f + 1,
+                                       .vaultId = 7,
+                                       .itemId = i + 1,
+                                       .fieldName = QString::fromLatin1(type).toLower(),
+                                       .fieldType = QString::fromLatin1(type),
+                                       .fieldValue = std::move(value),
+                                       .isEncrypted = sealed,
+                                       .sortOrder = f,
+                                       .createdAt = 1700000000 + i,
+                                       .updatedAt = 1700000500 + i};
+                };
+                ItemRecord item{.id = i + 1,
+                                .vaultId = 7,
+                                .name = titleFor(random),
+                                .subName = {},
+                                .itemType = QStringLiteral("LOGIN"),
+                                .icon = QStringLiteral("https://example.org/icon.png"),
+                                .isFavorite = i % 7 == 0 ? 1 : 0,
+                                .archived = i % 50 == 0 ? 1 : 0,
+                                .remark = i % 3 == 0 ? QStringLiteral("家里路由器的管理员账号") : QString(),
+                                .createdAt = 1700000000 + i,
+                                .updatedAt = 1700000500 + i,
+                                .fields = {},
+                                .tags = {tags[i % 3]}};
+                item.subName = QStringLiteral("user%1@example.com").arg(i);
+                item.fields = {
+                    field(0, "USERNAME", item.subName, 0),
+                    field(1, "PASSWORD", wait(v.key->encryptText(QStringLiteral("Pa55-%1-word!").arg(i))), 1),
+                    field(2, "URL", QStringLiteral("https://login.example.com/%1").arg(i), 0),
+                    field(3, "NOTES", QStringLiteral("第 %1 个账号的备注").arg(i), 0),
+                    field(4, "TOTP", wait(v.key->encryptText(QStringLiteral("JBSWY3DPEHPK3PXP%1").arg(i))), 1),
+                };
+                out.append(std::move(item));
+            }
+            return out;
+        }();
     return items;
 }
 
@@ -245,7 +262,12 @@ void BM_OpenVaultFromCacheFile(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_OpenVaultFromCacheFile)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenVaultFromCacheFile)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same plain bytes as one AES-GCM blob under the same kind of key, opened and parsed into
 // one JSON tree on one thread: the least an opening has to do.
@@ -325,7 +347,8 @@ QByteArray listReply(bool wrapped)
                         {"archive", item.archived == 1},
                         {"remark", item.remark.toStdString()},
                         {"fields", std::move(fields)},
-                        {"tags", Json::array({{{"id", *item.tags[0].id}, {"name", item.tags[0].name.toStdString()},
+                        {"tags", Json::array({{{"id", *item.tags[0].id},
+                                               {"name", item.tags[0].name.toStdString()},
                                                {"color", "#ff8800"}}})},
                         {"created_at", item.createdAt},
                         {"updated_at", item.updatedAt}});
@@ -372,16 +395,10 @@ void fetchItems(benchmark::State& state, bool wrapped, bool held = false)
         benchmark::Counter(double(state.iterations()) * kItems * kFields, benchmark::Counter::kIsRate);
 }
 
-void BM_FetchItemListWrapped(benchmark::State& state)
-{
-    fetchItems(state, true);
-}
+void BM_FetchItemListWrapped(benchmark::State& state) { fetchItems(state, true); }
 BENCHMARK(BM_FetchItemListWrapped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_FetchItemListWrappedNothingChanged(benchmark::State& state)
-{
-    fetchItems(state, true, true);
-}
+void BM_FetchItemListWrappedNothingChanged(benchmark::State& state) { fetchItems(state, true, true); }
 BENCHMARK(BM_FetchItemListWrappedNothingChanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A whole unlock as the list page runs it: the cache, a silent refresh that finds nothing
@@ -407,11 +424,11 @@ void BM_UnlockStall(benchmark::State& state)
     for (auto _ : state) {
         ItemListState items(nullptr, ApiClient({}, options));
         stall = std::max(stall, longestStallMs([&] {
-            wait(items.loadDataCache());
-            wait(items.refreshItems(true));
-            while (pendingItemCacheWrites() > 0)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }));
+                             wait(items.loadDataCache());
+                             wait(items.refreshItems(true));
+                             while (pendingItemCacheWrites() > 0)
+                                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+                         }));
         if (items.items().size() != kItems) {
             state.SkipWithError("the vault did not load");
             break;
@@ -422,10 +439,7 @@ void BM_UnlockStall(benchmark::State& state)
 }
 BENCHMARK(BM_UnlockStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_FetchItemListEmptyValues(benchmark::State& state)
-{
-    fetchItems(state, false);
-}
+void BM_FetchItemListEmptyValues(benchmark::State& state) { fetchItems(state, false); }
 BENCHMARK(BM_FetchItemListEmptyValues)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Bare RSA-2048 PKCS#1 v1.5 private decrypts of one key block, on `threads` threads at once.
@@ -460,16 +474,10 @@ void rsaDecrypts(benchmark::State& state, int threads)
         benchmark::Counter(double(state.iterations()) * threads * kPerThread, benchmark::Counter::kIsRate);
 }
 
-void BM_BareRsaPrivateDecryptOneCore(benchmark::State& state)
-{
-    rsaDecrypts(state, 1);
-}
+void BM_BareRsaPrivateDecryptOneCore(benchmark::State& state) { rsaDecrypts(state, 1); }
 BENCHMARK(BM_BareRsaPrivateDecryptOneCore)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareRsaPrivateDecryptAllCores(benchmark::State& state)
-{
-    rsaDecrypts(state, QThread::idealThreadCount());
-}
+void BM_BareRsaPrivateDecryptAllCores(benchmark::State& state) { rsaDecrypts(state, QThread::idealThreadCount()); }
 BENCHMARK(BM_BareRsaPrivateDecryptAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const QString kPinyinQuery = QStringLiteral("zg");

@@ -2,8 +2,8 @@
 // block (so that the input reaches the AES and UTF-8 steps). Properties: it never crashes
 // or raises, logs at most one error line per call, and a non-empty result comes with none.
 
-#include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/Base64.h"
+#include "core/crypto/ServiceEnvelope.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 

@@ -85,8 +85,8 @@ struct Setup {
         ApiBaseOptions options = apiBaseOptions();
         // Every call ends: a reply that leaves the connection open stops at the deadline.
         options.totalTimeout = 2s;
-        client = ApiClient({std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>()},
-                           options);
+        client =
+            ApiClient({std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>()}, options);
     }
 };
 
@@ -113,12 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     setup->server.answer = QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const ApiClient& api = setup->client;
     switch (data[0] % 6) {
-    case 0: runToEnd(requestTagList(api)); break;
-    case 1: runToEnd(requestItemList(api)); break;
-    case 2: runToEnd(requestItemDetail(7, api)); break;
-    case 3: runToEnd(requestUserInfo(api)); break;
-    case 4: runToEnd(requestVaultSessionRefresh(QStringLiteral("session"), api)); break;
-    default: runToEnd(requestVaultLoginInit(3, QStringLiteral("user"), QStringLiteral("abcd"), api)); break;
+    case 0:
+        runToEnd(requestTagList(api));
+        break;
+    case 1:
+        runToEnd(requestItemList(api));
+        break;
+    case 2:
+        runToEnd(requestItemDetail(7, api));
+        break;
+    case 3:
+        runToEnd(requestUserInfo(api));
+        break;
+    case 4:
+        runToEnd(requestVaultSessionRefresh(QStringLiteral("session"), api));
+        break;
+    default:
+        runToEnd(requestVaultLoginInit(3, QStringLiteral("user"), QStringLiteral("abcd"), api));
+        break;
     }
     return 0;
 }

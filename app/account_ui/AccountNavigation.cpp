@@ -9,10 +9,7 @@ namespace tamsora {
 
 namespace {
 
-QCoro::Task<StoreStatus> noUserState()
-{
-    co_return StoreStatus::failed(QStringLiteral("找不到用户状态"));
-}
+QCoro::Task<StoreStatus> noUserState() { co_return StoreStatus::failed(QStringLiteral("找不到用户状态")); }
 
 }  // namespace
 

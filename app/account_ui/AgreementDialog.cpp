@@ -86,10 +86,7 @@ AgreementDialog::~AgreementDialog()
     delete network_;
 }
 
-int AgreementDialog::cardWidthFor(int windowWidth) const
-{
-    return std::min(kMaxWidth, std::max(0, windowWidth - 32));
-}
+int AgreementDialog::cardWidthFor(int windowWidth) const { return std::min(kMaxWidth, std::max(0, windowWidth - 32)); }
 
 void AgreementDialog::setState(PageState state, const QString& notice)
 {

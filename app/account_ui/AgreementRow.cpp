@@ -114,8 +114,7 @@ AgreementText::AgreementText(QWidget* parent)
                      {QStringLiteral(" 和 "), std::nullopt},
                      {agreementTitle(AgreementDocument::privacyPolicy), AgreementDocument::privacyPolicy}},
                     parent)
-{
-}
+{}
 
 AgreementText::AgreementText(QList<Segment> segments, QWidget* parent) : QWidget(parent), segments_(std::move(segments))
 {

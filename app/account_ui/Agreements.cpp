@@ -26,9 +26,12 @@ QString withoutTrailingSlash(QString origin)
 QString agreementTitle(AgreementDocument document)
 {
     switch (document) {
-    case AgreementDocument::userAgreement: return QStringLiteral("用户协议");
-    case AgreementDocument::privacyPolicy: return QStringLiteral("隐私政策");
-    case AgreementDocument::huaweiTerms: return QStringLiteral("华为账号用户认证协议");
+    case AgreementDocument::userAgreement:
+        return QStringLiteral("用户协议");
+    case AgreementDocument::privacyPolicy:
+        return QStringLiteral("隐私政策");
+    case AgreementDocument::huaweiTerms:
+        return QStringLiteral("华为账号用户认证协议");
     }
     return {};
 }

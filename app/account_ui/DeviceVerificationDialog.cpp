@@ -55,7 +55,9 @@ ButtonStyle softButtonStyle(const AppPalette& p)
 }  // namespace
 
 DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString phone, QWidget* context)
-    : OverlayDialog(context, kMaxWidth, false), accessToken_(std::move(accessToken)), phone_(std::move(phone)),
+    : OverlayDialog(context, kMaxWidth, false),
+      accessToken_(std::move(accessToken)),
+      phone_(std::move(phone)),
       countdown_(new SmsCountdownRunner(this))
 {
     setObjectName(QStringLiteral("deviceVerificationDialog"));
@@ -73,8 +75,8 @@ DeviceVerificationDialog::DeviceVerificationDialog(QString accessToken, QString 
     column->addLayout(titleRow);
     column->addSpacing(16);
 
-    auto* notice = new TextLabel(QStringLiteral("检测到您在新设备上登录，请输入手机验证码进行验证"),
-                                 AppTypography::bodyMedium);
+    auto* notice =
+        new TextLabel(QStringLiteral("检测到您在新设备上登录，请输入手机验证码进行验证"), AppTypography::bodyMedium);
     notice->setWordWrap(true);
     notice->setAlignment(Qt::AlignHCenter);
     column->addWidget(notice);
@@ -140,9 +142,10 @@ QString DeviceVerificationDialog::maskedPhone(const QString& phone)
 }
 
 QCoro::Task<std::optional<LoginResponseData>> DeviceVerificationDialog::ask(QWidget* context, QString accessToken,
-                                                                           QString phone)
+                                                                            QString phone)
 {
-    QPointer<DeviceVerificationDialog> dialog = new DeviceVerificationDialog(std::move(accessToken), std::move(phone), context);
+    QPointer<DeviceVerificationDialog> dialog =
+        new DeviceVerificationDialog(std::move(accessToken), std::move(phone), context);
     const int code = co_await openAndAwait(dialog);
     std::optional<LoginResponseData> result;
     if (dialog) {

@@ -120,9 +120,8 @@ HuaweiLoginWidget::HuaweiLoginWidget(ResultCallback onResult, RouteOpener opener
 
     // Only the box changes the flag; the names open their documents.
     connect(box_, &QAbstractButton::clicked, this, [this](bool checked) { changeAgreement(checked); });
-    connect(sentence_, &AgreementText::linkTapped, this, [this](AgreementDocument document) {
-        openDocument(document == AgreementDocument::huaweiTerms);
-    });
+    connect(sentence_, &AgreementText::linkTapped, this,
+            [this](AgreementDocument document) { openDocument(document == AgreementDocument::huaweiTerms); });
     refresh();
 }
 
@@ -175,8 +174,8 @@ void HuaweiLoginWidget::receiveMessage(const QString& text)
 
 void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJsonValue& payload)
 {
-    logHuaweiLogin(QStringLiteral("handling method=") + method + QStringLiteral(", data=") +
-                   describeNativeLoginData(method, payload));
+    logHuaweiLogin(QStringLiteral("handling method=") + method + QStringLiteral(", data=")
+                   + describeNativeLoginData(method, payload));
     if (method == QLatin1String("quickLoginAnonymousPhone")) {
         if (!payload.isString()) {
             // Without data the screen keeps its one-tap texts.
@@ -194,10 +193,10 @@ void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJ
         const QJsonDocument doc = QJsonDocument::fromJson(raw.toUtf8());
         const QJsonValue code = doc.isObject() ? doc.object().value(QStringLiteral("authCode")) : QJsonValue();
         if (!payload.isString() || !doc.isObject() || !code.isString()) {
-            logHuaweiLogin(QStringLiteral("loginSuccess parse or _handleLoginSuccess exception: ") +
-                           (!payload.isString() ? QStringLiteral("data is not a text")
-                            : !doc.isObject() ? QStringLiteral("data is not a JSON object")
-                                              : QStringLiteral("authCode is not a text")));
+            logHuaweiLogin(QStringLiteral("loginSuccess parse or _handleLoginSuccess exception: ")
+                           + (!payload.isString() ? QStringLiteral("data is not a text")
+                              : !doc.isObject()   ? QStringLiteral("data is not a JSON object")
+                                                  : QStringLiteral("authCode is not a text")));
         } else {
             logHuaweiLogin(QStringLiteral("loginSuccess parsed authCode=") + maskForLog(code.toString()));
             handleLoginSuccess(code.toString());
@@ -205,7 +204,8 @@ void HuaweiLoginWidget::handleNativeLoginMessage(const QString& method, const QJ
         loading_ = false;
         logHuaweiLogin(QStringLiteral("loginSuccess finally: loading=") + flag(loading_));
     } else if (method == QLatin1String("openPrivacy")) {
-        logHuaweiLogin(QStringLiteral("openPrivacy requested: ") + (payload.isString() ? payload.toString() : QString()));
+        logHuaweiLogin(QStringLiteral("openPrivacy requested: ")
+                       + (payload.isString() ? payload.toString() : QString()));
         openDocument(payload.toString() == QLatin1String("huawei"));
     } else if (method == QLatin1String("loginStart")) {
         loading_ = true;

@@ -72,8 +72,8 @@ BrandFeatureTile::BrandFeatureTile(const QString& title, const QString& descript
 {
     title_ = new TextLabel(title, AppTypography::labelLarge, ColorRef(kWhite));
     title_->setWordWrap(true);
-    description_ = new TextLabel(description, withLineHeight(AppTypography::bodyMedium, 1.5),
-                                 ColorRef(withOpacity(kWhite, 0.70)));
+    description_ =
+        new TextLabel(description, withLineHeight(AppTypography::bodyMedium, 1.5), ColorRef(withOpacity(kWhite, 0.70)));
     description_->setWordWrap(true);
 
     auto* texts = new QVBoxLayout;

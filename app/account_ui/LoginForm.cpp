@@ -10,8 +10,12 @@
 namespace tamsora {
 
 LoginForm::LoginForm(const LoginFormValues& values, Changed onChanged, Submit onSubmit, QWidget* parent)
-    : QWidget(parent), onChanged_(std::move(onChanged)), onSubmit_(std::move(onSubmit)), phone_(new PhoneField),
-      password_(new PasswordField(QStringLiteral("密码"), QString(), true)), agreement_(new AgreementRow)
+    : QWidget(parent),
+      onChanged_(std::move(onChanged)),
+      onSubmit_(std::move(onSubmit)),
+      phone_(new PhoneField),
+      password_(new PasswordField(QStringLiteral("密码"), QString(), true)),
+      agreement_(new AgreementRow)
 {
     phone_->setText(values.phone);
     password_->setText(values.password);

@@ -19,9 +19,12 @@ std::shared_ptr<NativeViewHost>& hostSlot()
 
 const QStringList& knownMethods()
 {
-    static const QStringList methods{QStringLiteral("quickLoginAnonymousPhone"), QStringLiteral("loginSuccess"),
-                                     QStringLiteral("openPrivacy"),              QStringLiteral("loginStart"),
-                                     QStringLiteral("loginEnd"),                 QStringLiteral("showAgreement"),
+    static const QStringList methods{QStringLiteral("quickLoginAnonymousPhone"),
+                                     QStringLiteral("loginSuccess"),
+                                     QStringLiteral("openPrivacy"),
+                                     QStringLiteral("loginStart"),
+                                     QStringLiteral("loginEnd"),
+                                     QStringLiteral("showAgreement"),
                                      QStringLiteral("AgreementStatusChanged")};
     return methods;
 }
@@ -78,8 +81,8 @@ void NativeLoginView::create()
 {
     const std::shared_ptr<NativeViewHost> host = nativeViewHost();
     if (!host || viewType_.isEmpty()) {
-        logWarning(QStringLiteral("创建登录视图失败: ") +
-                   (host ? QStringLiteral("未配置视图类型") : QStringLiteral("本机没有登录插件")));
+        logWarning(QStringLiteral("创建登录视图失败: ")
+                   + (host ? QStringLiteral("未配置视图类型") : QStringLiteral("本机没有登录插件")));
         return;
     }
     const std::optional<int> id = host->createView(viewType_, this, Qt::LeftToRight, size(), QVariantMap());
@@ -109,8 +112,8 @@ QString describeNativeLoginData(const QString& method, const QJsonValue& data)
         if (!doc.isObject())
             return length + QStringLiteral(", authCode=parse_failed");
         const QJsonValue code = doc.object().value(QStringLiteral("authCode"));
-        return length + QStringLiteral(", authCode=") +
-               maskForLog(code.isString() ? std::optional<QString>(code.toString()) : std::nullopt);
+        return length + QStringLiteral(", authCode=")
+               + maskForLog(code.isString() ? std::optional<QString>(code.toString()) : std::nullopt);
     }
     if (!knownMethods().contains(method))
         return QStringLiteral("length=") + QString::number(data.isString() ? data.toString().size() : 0);

@@ -81,9 +81,9 @@ OtherLoginMethods::OtherLoginMethods(RouteOpener opener, QWidget* parent) : QWid
     heading->setContentsMargins(0, 0, 0, 0);
     heading->setSpacing(16);
     heading->addWidget(new DividerLine, 1, Qt::AlignVCenter);
-    heading->addWidget(new TextLabel(QStringLiteral("其他登录方式"), AppTypography::bodySmall,
-                                     ColorRef(&AppPalette::textSecondary)),
-                       0, Qt::AlignVCenter);
+    heading->addWidget(
+        new TextLabel(QStringLiteral("其他登录方式"), AppTypography::bodySmall, ColorRef(&AppPalette::textSecondary)),
+        0, Qt::AlignVCenter);
     heading->addWidget(new DividerLine, 1, Qt::AlignVCenter);
     column->addLayout(heading);
     column->addSpacing(24);

@@ -15,8 +15,12 @@ namespace tamsora {
 SmsPasswordForm::SmsPasswordForm(Texts texts, bool withAgreement, const Filled& filled,
                                  const SmsCodeCountdown& countdown, Submit onSubmit, SendCode onSendCode,
                                  QWidget* parent)
-    : QWidget(parent), onSubmit_(std::move(onSubmit)), onSendCode_(std::move(onSendCode)), phone_(new PhoneField),
-      code_(new AppTextField(QStringLiteral("验证码"))), send_(new SmsCodeButton),
+    : QWidget(parent),
+      onSubmit_(std::move(onSubmit)),
+      onSendCode_(std::move(onSendCode)),
+      phone_(new PhoneField),
+      code_(new AppTextField(QStringLiteral("验证码"))),
+      send_(new SmsCodeButton),
       password_(new PasswordField(texts.password, QString(), true)),
       rule_(new TextLabel(accountPasswordRuleText(), AppTypography::bodySmall)),
       confirmation_(new PasswordField(texts.confirmation, QString(), true))

@@ -215,7 +215,8 @@ QCoro::Task<void> RegisterPage::submitRegister()
     if (!done) {
         // The account exists now: a second press would only hear that the phone is taken.
         // The user signs in with the password just chosen instead.
-        const QString text = QStringLiteral("账号已创建，但自动登录失败，请登录: ") + shownFailureText(done.failureText());
+        const QString text =
+            QStringLiteral("账号已创建，但自动登录失败，请登录: ") + shownFailureText(done.failureText());
         logError(text);
         showToast(this, text, ToastType::error);
         openRoute(kLoginRouteName);
@@ -223,9 +224,9 @@ QCoro::Task<void> RegisterPage::submitRegister()
 }
 
 ResetPasswordPage::ResetPasswordPage(QWidget* parent)
-    : SmsPasswordPage({QStringLiteral("找回密码"), QStringLiteral("通过手机号验证码重置保险库登录密码"),
-                       QStringLiteral("重置密码")},
-                      false, parent)
+    : SmsPasswordPage(
+        {QStringLiteral("找回密码"), QStringLiteral("通过手机号验证码重置保险库登录密码"), QStringLiteral("重置密码")},
+        false, parent)
 {
     setObjectName(QStringLiteral("resetPasswordPage"));
     const QPointer<ResetPasswordPage> self(this);

@@ -24,9 +24,8 @@ const QColor kWeChatGreen(0x07, 0xC1, 0x60);
 
 ButtonStyle weChatButtonStyle(const AppPalette& p)
 {
-    ButtonStyle s = filledButtonStyle(kWeChatGreen, withOpacity(kWeChatGreen, 0.48),
-                                      withOpacity(p.textOnAccent, 0.72), p.textOnAccent, QSize(0, 48),
-                                      AppTypography::labelLarge);
+    ButtonStyle s = filledButtonStyle(kWeChatGreen, withOpacity(kWeChatGreen, 0.48), withOpacity(p.textOnAccent, 0.72),
+                                      p.textOnAccent, QSize(0, 48), AppTypography::labelLarge);
     // 48 high in all: the label sits in the middle without further padding.
     s.radius = 24;
     return s;

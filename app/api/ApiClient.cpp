@@ -65,15 +65,14 @@ bool isHeaderName(const QString& name)
         return false;
     return std::all_of(name.begin(), name.end(), [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-               QStringView(u"!#$%&'*+-.^_`|~").contains(c);
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+               || QStringView(u"!#$%&'*+-.^_`|~").contains(c);
     });
 }
 
 bool isHeaderValue(const QString& value)
 {
-    return std::none_of(value.begin(), value.end(),
-                        [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
+    return std::none_of(value.begin(), value.end(), [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; });
 }
 
 // Never null: Qt drops a header whose value is a null byte array, and an empty value must
@@ -105,8 +104,8 @@ public:
         if (request.hasBody() && request.contentType.isEmpty()) {
             if (const auto* json = std::get_if<ordered_json>(&request.body)) {
                 const bool listOfMaps =
-                    json->is_array() &&
-                    std::all_of(json->begin(), json->end(), [](const ordered_json& v) { return v.is_object(); });
+                    json->is_array()
+                    && std::all_of(json->begin(), json->end(), [](const ordered_json& v) { return v.is_object(); });
                 if (json->is_object() || json->is_string() || listOfMaps)
                     request.contentType = u"application/json"_s;
             } else if (std::holds_alternative<FormFields>(request.body)) {
@@ -123,8 +122,8 @@ std::optional<QString> checkBaseUrl(const QString& baseUrl)
 {
     const QUrl url(baseUrl);
     if (url.host().isEmpty())
-        return u"Invalid argument (baseUrl): Must be a valid URL on platforms other than Web.: \""_s +
-               baseUrl + u"\""_s;
+        return u"Invalid argument (baseUrl): Must be a valid URL on platforms other than Web.: \""_s + baseUrl
+               + u"\""_s;
     return checkOrigin(url, baseUrl);
 }
 
@@ -222,10 +221,7 @@ QString sizeText(qint64 bytes)
     return QString::number(bytes) + u" 字节"_s;
 }
 
-QString tooLargeText(qint64 cap)
-{
-    return u"服务器响应过大（超过 "_s + sizeText(cap) + u"）"_s;
-}
+QString tooLargeText(qint64 cap) { return u"服务器响应过大（超过 "_s + sizeText(cap) + u"）"_s; }
 
 // `deadline` is when the whole call must be over (forever when it has no total time-out).
 QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const Exchange& ex, QDeadlineTimer deadline,
@@ -401,8 +397,7 @@ QCoro::Task<Exchanged> exchange(ImplPtr impl, const HttpRequest& request, const 
         co_return failed(HttpErrorKind::connectionError, u"无法连接服务器: "_s + transportFailureText(networkError));
     }
     logWarning(u"网络请求失败 ("_s + QString::number(int(networkError)) + u")"_s);
-    co_return failed(HttpErrorKind::unknown,
-                     u"网络请求失败（错误码 "_s + QString::number(int(networkError)) + u"）"_s);
+    co_return failed(HttpErrorKind::unknown, u"网络请求失败（错误码 "_s + QString::number(int(networkError)) + u"）"_s);
 }
 
 bool isRedirectStatus(int status)
@@ -414,8 +409,8 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 {
     const QString scheme = a.scheme().toLower();
     const int defaultPort = scheme == "https"_L1 ? 443 : (scheme == "http"_L1 ? 80 : -1);
-    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultPort) == b.port(defaultPort);
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(defaultPort) == b.port(defaultPort);
 }
 
 std::optional<QByteArray> headerOf(const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& name)
@@ -542,16 +537,16 @@ QCoro::Task<Sent> send(ImplPtr impl, const HttpRequest& request)
             unreadable = parsed.failure;
         }
         if (!isAcceptedStatus(reply.statusCode)) {
-            auto error = HttpClientError::make(HttpErrorKind::badResponse, request,
-                                               u"服务器返回错误状态码 "_s + QString::number(reply.statusCode),
-                                               got.error);
+            auto error =
+                HttpClientError::make(HttpErrorKind::badResponse, request,
+                                      u"服务器返回错误状态码 "_s + QString::number(reply.statusCode), got.error);
             error.response = std::move(reply);
             co_return Sent{std::nullopt, std::move(error)};
         }
         if (unreadable == JsonReadFailure::tooDeep) {
-            auto error = HttpClientError::make(
-                HttpErrorKind::badResponse, request,
-                u"服务器响应嵌套过深（超过 "_s + QString::number(kMaxJsonDepth) + u" 层）"_s);
+            auto error =
+                HttpClientError::make(HttpErrorKind::badResponse, request,
+                                      u"服务器响应嵌套过深（超过 "_s + QString::number(kMaxJsonDepth) + u" 层）"_s);
             error.response = std::move(reply);
             co_return Sent{std::nullopt, std::move(error)};
         }
@@ -650,9 +645,9 @@ HttpRequest ApiClient::prepare(const EndpointCall& call) const
     request.headers = call.headers;
     if (call.vaultSessionId)
         request.headers.set(u"Vault-Session-Id"_s, *call.vaultSessionId);
-    request.extra["secure"] =
-        call.requiresBearer ? ordered_json::array({{{"type", "oauth2"}, {"name", "OAuth2PasswordBearer"}}})
-                            : ordered_json::array();
+    request.extra["secure"] = call.requiresBearer
+                                  ? ordered_json::array({{{"type", "oauth2"}, {"name", "OAuth2PasswordBearer"}}})
+                                  : ordered_json::array();
     request.contentType = call.contentType;
     if (call.maxReplyBytes)
         request.maxReplyBytes = *call.maxReplyBytes;
@@ -676,8 +671,8 @@ void ApiClient::releaseOffLoop(std::shared_ptr<const HttpReply> reply)
 HttpClientError ApiClient::decodeError(const HttpReply& reply, const std::exception& e, SourceLocation where)
 {
     const QString what = errorText(e);
-    auto error = HttpClientError::make(HttpErrorKind::unknown, reply.request, u"响应数据解析失败: "_s + what, what,
-                                       where);
+    auto error =
+        HttpClientError::make(HttpErrorKind::unknown, reply.request, u"响应数据解析失败: "_s + what, what, where);
     error.response = reply;
     return error;
 }

@@ -19,13 +19,13 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include "api/SourceLocation.h"
 #include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include "api/SourceLocation.h"
 
 namespace tamsora {
 

@@ -109,9 +109,8 @@ void ApiJsonSerializers::requireCollectionFactory(int collectionId) const
     if (collectionId >= 0 && size_t(collectionId) < has.size() && has[size_t(collectionId)])
         return;
     const auto& types = records::collectionTypes();
-    const QString name = collectionId >= 0 && size_t(collectionId) < types.size()
-                             ? types[size_t(collectionId)].text()
-                             : u"an unknown collection type"_s;
+    const QString name = collectionId >= 0 && size_t(collectionId) < types.size() ? types[size_t(collectionId)].text()
+                                                                                  : u"an unknown collection type"_s;
     throw RecordError(u"No builder factory is registered for '"_s + name + u"', so it cannot be read."_s);
 }
 

@@ -7,18 +7,18 @@
 #include <QNetworkReply>
 #include <QString>
 
-#include <optional>
 #include "api/SourceLocation.h"
+#include <optional>
 
 namespace tamsora {
 
 enum class HttpErrorKind {
-    badResponse,        // a reply whose status is outside 200 to 299; the response is attached
-    cancel,             // the request was cancelled
-    connectionError,    // the connection could not be made or broke down
+    badResponse,  // a reply whose status is outside 200 to 299; the response is attached
+    cancel,  // the request was cancelled
+    connectionError,  // the connection could not be made or broke down
     connectionTimeout,  // the connect time-out ran out
-    receiveTimeout,     // the receive time-out ran out
-    unknown,            // anything else, e.g. a record that could not be encoded or decoded
+    receiveTimeout,  // the receive time-out ran out
+    unknown,  // anything else, e.g. a record that could not be encoded or decoded
 };
 
 QString httpErrorKindName(HttpErrorKind kind);
@@ -45,8 +45,7 @@ struct HttpClientError {
     // The reply's status code, or 0 when no reply arrived.
     int statusCode() const { return response ? response->statusCode : 0; }
 
-    static HttpClientError make(HttpErrorKind kind, HttpRequest request, QString message,
-                                QString error = {},
+    static HttpClientError make(HttpErrorKind kind, HttpRequest request, QString message, QString error = {},
                                 SourceLocation where = SourceLocation::current());
 };
 

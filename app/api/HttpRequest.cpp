@@ -17,8 +17,7 @@ void HttpHeaders::set(const QString& name, const QString& value)
 
 void HttpHeaders::remove(const QString& name)
 {
-    entries_.removeIf(
-        [&](const Entry& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
+    entries_.removeIf([&](const Entry& entry) { return entry.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 bool HttpHeaders::contains(const QString& name) const { return value(name).has_value(); }
@@ -72,8 +71,7 @@ QString formRequestUrl(const QString& baseUrl, const QString& path,
                 query += '&';
             query += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
         }
-        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) +
-               QString::fromLatin1(query);
+        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QString::fromLatin1(query);
     }
     return url;
 }
@@ -86,8 +84,8 @@ void appendFormComponent(QByteArray& out, const QString& text)
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
-        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-                           b == '*' || b == '-' || b == '.' || b == '_';
+        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '*'
+                           || b == '-' || b == '.' || b == '_';
         if (plain) {
             out += char(b);
         } else if (b == ' ') {

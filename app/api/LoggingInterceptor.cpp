@@ -96,8 +96,8 @@ QCoro::Task<HookResult> LoggingInterceptor::onError(HttpClientError& error)
     if (!error.response || error.response->statusCode != 403)
         co_return HookResult::next();
 
-    logError(u"❌ 403 错误: "_s + QString::number(error.response->statusCode) + u" - "_s +
-             errorReplyText(*error.response));
+    logError(u"❌ 403 错误: "_s + QString::number(error.response->statusCode) + u" - "_s
+             + errorReplyText(*error.response));
     const std::shared_ptr<SessionHooks> hooks = sessionHooks();
     const bool hasContext = hooks && hooks->hasNavigatorContext();
     logDebug(u"🔍 当前上下文: "_s + (hasContext ? u"存在"_s : u"不存在"_s));

@@ -31,8 +31,7 @@ ApiCallTask<PasswordItemCreateOut> PasswordItemsApi::postPasswordItemAdd(const P
                                                                          const QString& vaultSessionId) const
 {
     return client_.call<PasswordItemCreateOut>(
-        itemCall("POST", u"/api/v1/password_items/add"_s, vaultSessionId).withContentType(u"application/json"_s),
-        body);
+        itemCall("POST", u"/api/v1/password_items/add"_s, vaultSessionId).withContentType(u"application/json"_s), body);
 }
 
 ApiCallTask<PasswordItemDetailOut> PasswordItemsApi::getPasswordItemDetail(qint64 itemId,

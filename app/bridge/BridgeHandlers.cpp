@@ -96,8 +96,8 @@ bool isVaultUnlocked() { return currentVault().has_value() && currentVaultSessio
 
 QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr<VaultKeyService> key)
 {
-    static const QStringList sentTypes = {QStringLiteral("USERNAME"), QStringLiteral("PASSWORD"),
-                                          QStringLiteral("URL"), QStringLiteral("TOTP")};
+    static const QStringList sentTypes = {QStringLiteral("USERNAME"), QStringLiteral("PASSWORD"), QStringLiteral("URL"),
+                                          QStringLiteral("TOTP")};
     json fields = json::array();
     json head = json::object();
     head["item_name"] = utf8(item.name);
@@ -116,7 +116,8 @@ QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr
                     throw std::runtime_error("没有保险库密钥");
                 value = co_await key->decryptText(field.fieldValue);
             } catch (const std::exception&) {
-                logError(QStringLiteral("解密字段失败: ") + field.fieldName + QStringLiteral(", ") + errorText(std::current_exception()));
+                logError(QStringLiteral("解密字段失败: ") + field.fieldName + QStringLiteral(", ")
+                         + errorText(std::current_exception()));
                 co_return std::nullopt;
             }
         }
@@ -139,8 +140,7 @@ QCoro::Task<std::optional<json>> bridgeItemView(ItemRecord item, std::shared_ptr
 
 BridgeHandlers::BridgeHandlers(BridgeClock clock, BridgeLoginDelays delays, QObject* parent)
     : QObject(parent), clock_(clock), delays_(delays), tokens_(clock)
-{
-}
+{}
 
 void BridgeHandlers::forgetVaultData()
 {
@@ -167,7 +167,8 @@ BridgeMessage BridgeHandlers::itemSaved(const BridgeMessage& request, HttpMessag
     return reply(request, type, std::move(data));
 }
 
-BridgeMessage BridgeHandlers::itemNotSaved(const BridgeMessage& request, HttpMessageType type, const QString& failed) const
+BridgeMessage BridgeHandlers::itemNotSaved(const BridgeMessage& request, HttpMessageType type,
+                                           const QString& failed) const
 {
     const QString text = failed + QStringLiteral(": ") + errorText(std::current_exception());
     logError(text);
@@ -332,8 +333,8 @@ QCoro::Task<BridgeMessage> BridgeHandlers::runVaultLogin(BridgeMessage request, 
                 co_return BridgeMessage{};
             const std::optional<VaultRecord> open = currentVault();
             if (!open || open->id != vault.id)
-                co_return loginFailed(QStringLiteral("保险库登录失败: ") +
-                                      vaultLoginFailureText(VaultLoginResult::cancelled));
+                co_return loginFailed(QStringLiteral("保险库登录失败: ")
+                                      + vaultLoginFailureText(VaultLoginResult::cancelled));
             const QString token = tokens_.issue(vault);
             json data = outcome(true, QStringLiteral("保险库登录成功"));
             data["vault"] = vaultSummary(vault);
@@ -457,8 +458,8 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleFindItems(BridgeMessage request
                 }
                 matches = domainOf(value) == pageDomain;
             }
-            if (!matches || !hasFieldOfType(item, QStringLiteral("USERNAME")) ||
-                !hasFieldOfType(item, QStringLiteral("PASSWORD")))
+            if (!matches || !hasFieldOfType(item, QStringLiteral("USERNAME"))
+                || !hasFieldOfType(item, QStringLiteral("PASSWORD")))
                 continue;
             std::optional<json> view = co_await bridgeItemView(item, key);
             if (!self)
@@ -529,7 +530,8 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleCreateItem(BridgeMessage reques
         const std::optional<qint64> id = co_await items->createItem(item, fields, noTags);
         if (!id)
             co_return errorReply(failed);
-        co_return itemSaved(request, HttpMessageType::createPasswordItemResponse, QStringLiteral("密码项目创建成功"), *id);
+        co_return itemSaved(request, HttpMessageType::createPasswordItemResponse, QStringLiteral("密码项目创建成功"),
+                            *id);
     } catch (const std::exception&) {
         co_return itemNotSaved(request, HttpMessageType::createPasswordItemResponse, failed);
     }
@@ -587,7 +589,8 @@ QCoro::Task<BridgeMessage> BridgeHandlers::handleUpdatePassword(BridgeMessage re
         const bool ok = co_await items->updateItem(*itemId, item, fields, tags);
         if (!ok)
             co_return errorReply(failed);
-        co_return itemSaved(request, HttpMessageType::updatePasswordItemResponse, QStringLiteral("密码项目更新成功"), *itemId);
+        co_return itemSaved(request, HttpMessageType::updatePasswordItemResponse, QStringLiteral("密码项目更新成功"),
+                            *itemId);
     } catch (const std::exception&) {
         co_return itemNotSaved(request, HttpMessageType::updatePasswordItemResponse, failed);
     }

@@ -35,7 +35,8 @@ struct BridgeLoginDelays {
 // with their open values (a TOTP field as its current code). None when a sealed value does
 // not open (logged): the item is then left out, never sent with the sealed text in place
 // of its password. A TOTP field whose secret gives no code is left out, the item kept.
-QCoro::Task<std::optional<nlohmann::ordered_json>> bridgeItemView(ItemRecord item, std::shared_ptr<VaultKeyService> key);
+QCoro::Task<std::optional<nlohmann::ordered_json>> bridgeItemView(ItemRecord item,
+                                                                  std::shared_ptr<VaultKeyService> key);
 
 // True when a vault is open with its session.
 bool isVaultUnlocked();
@@ -75,7 +76,8 @@ private:
     std::optional<QString> checkToken(const QString& token);
     // The reply of a saved item, and of one that could not be saved because of the failure
     // being handled (logged).
-    BridgeMessage itemSaved(const BridgeMessage& request, HttpMessageType type, const QString& message, qint64 itemId) const;
+    BridgeMessage itemSaved(const BridgeMessage& request, HttpMessageType type, const QString& message,
+                            qint64 itemId) const;
     BridgeMessage itemNotSaved(const BridgeMessage& request, HttpMessageType type, const QString& failed) const;
     QCoro::Task<BridgeMessage> runVaultLogin(BridgeMessage request, qint64 vaultId, QString masterPassword);
     // The registrable domain of an item's address, remembered (items change rarely, pages

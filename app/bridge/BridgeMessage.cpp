@@ -9,10 +9,18 @@ namespace {
 using json = nlohmann::ordered_json;
 
 constexpr std::array<const char*, 13> kTypeNames = {
-    "vaultListRequest",          "vaultListResponse",           "vaultLoginRequest",
-    "vaultLoginResponse",        "passwordItemsRequest",        "passwordItemsResponse",
-    "createPasswordItemRequest", "createPasswordItemResponse",  "updatePasswordItemRequest",
-    "updatePasswordItemResponse", "error",                      "ping",
+    "vaultListRequest",
+    "vaultListResponse",
+    "vaultLoginRequest",
+    "vaultLoginResponse",
+    "passwordItemsRequest",
+    "passwordItemsResponse",
+    "createPasswordItemRequest",
+    "createPasswordItemResponse",
+    "updatePasswordItemRequest",
+    "updatePasswordItemResponse",
+    "error",
+    "ping",
     "pong",
 };
 
@@ -32,10 +40,7 @@ const json* presentValue(const json& object, const char* key)
 
 }  // namespace
 
-QString messageTypeName(HttpMessageType type)
-{
-    return QString::fromLatin1(kTypeNames.at(size_t(type)));
-}
+QString messageTypeName(HttpMessageType type) { return QString::fromLatin1(kTypeNames.at(size_t(type))); }
 
 std::optional<QString> requestText(const json& data, const char* key)
 {

@@ -8,10 +8,7 @@ namespace tamsora {
 
 qint64 systemNowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
-QString newBridgeToken()
-{
-    return QString::fromLatin1(secureRandomBytes(32).toBase64(QByteArray::Base64UrlEncoding));
-}
+QString newBridgeToken() { return QString::fromLatin1(secureRandomBytes(32).toBase64(QByteArray::Base64UrlEncoding)); }
 
 QString BridgeTokens::issue(const VaultRecord& vault)
 {

@@ -60,16 +60,26 @@ QByteArray rawResponse(int status, const QList<QPair<QByteArray, QByteArray>>& h
 QString methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    case QHttpServerRequest::Method::Connect: return QStringLiteral("CONNECT");
-    case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
-    default: return QStringLiteral("UNKNOWN");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options:
+        return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    case QHttpServerRequest::Method::Connect:
+        return QStringLiteral("CONNECT");
+    case QHttpServerRequest::Method::Trace:
+        return QStringLiteral("TRACE");
+    default:
+        return QStringLiteral("UNKNOWN");
     }
 }
 
@@ -254,8 +264,7 @@ LocalBridgeServer::LocalBridgeServer(BridgeOptions options, QObject* parent)
       options_(std::move(options)),
       handlers_(new BridgeHandlers(options_.clock, options_.loginDelays, this)),
       pairing_(new OriginPairing(options_.store, options_.asker, this))
-{
-}
+{}
 
 LocalBridgeServer::~LocalBridgeServer() { stopBridgeServer(); }
 
@@ -355,8 +364,8 @@ void LocalBridgeServer::onRequest(const QHttpServerRequest& request, QTcpSocket*
 QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request> request)
 {
     const QPointer<LocalBridgeServer> self(this);
-    logInfo(QStringLiteral("收到HTTP请求: ") + methodName(request->method) + QLatin1Char(' ') +
-            loggableText(request->uri));
+    logInfo(QStringLiteral("收到HTTP请求: ") + methodName(request->method) + QLatin1Char(' ')
+            + loggableText(request->uri));
     try {
         const std::optional<QString> origin = normalisedOrigin(request->origin);
         if (!origin || !isAllowedOrigin(*origin)) {
@@ -395,7 +404,8 @@ QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request
         if (!decoder.hasError()) {
             logDebug(QStringLiteral("收到请求体: ") + QString::number(body.size()) + QStringLiteral(" chars"));
             if (const std::optional<QString> plain = openExtensionEnvelope(body)) {
-                logDebug(QStringLiteral("解密后的请求体: ") + QString::number(plain->size()) + QStringLiteral(" chars"));
+                logDebug(QStringLiteral("解密后的请求体: ") + QString::number(plain->size())
+                         + QStringLiteral(" chars"));
                 json parsed = json::parse(plain->toStdString(), nullptr, false);
                 if (parsed.is_object())
                     object = std::move(parsed);
@@ -422,8 +432,8 @@ QCoro::Task<void> LocalBridgeServer::handleBridgeRequest(std::shared_ptr<Request
 void LocalBridgeServer::sendBridgeReply(const Request& request, BridgeMessage message)
 {
     const HttpMessageType type = message.type;
-    const bool isSendFailure = type == HttpMessageType::error && message.data.value("error", std::string())
-                                                                         .rfind("发送响应失败: ", 0) == 0;
+    const bool isSendFailure =
+        type == HttpMessageType::error && message.data.value("error", std::string()).rfind("发送响应失败: ", 0) == 0;
     try {
         const QString text = QString::fromStdString(bridgeMessageToJson(std::move(message)).dump());
         logDebug(QStringLiteral("SendResponse: 发送消息类型 ") + messageTypeName(type));

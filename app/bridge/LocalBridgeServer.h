@@ -37,11 +37,11 @@ inline constexpr int kDefaultBridgePort = 63987;
 
 struct BridgeOptions {
     int port = kDefaultBridgePort;  // 0 picks a free port
-    std::optional<RsaKey> bridgePrivateKey;     // opens requests
-    std::optional<RsaKey> extensionPublicKey;   // seals replies
+    std::optional<RsaKey> bridgePrivateKey;  // opens requests
+    std::optional<RsaKey> extensionPublicKey;  // seals replies
     BridgeClock clock = &systemNowMs;
-    std::shared_ptr<ConsentAsker> asker;        // none refuses every new origin
-    std::shared_ptr<SecureStore> store;         // none: the registered secure store
+    std::shared_ptr<ConsentAsker> asker;  // none refuses every new origin
+    std::shared_ptr<SecureStore> store;  // none: the registered secure store
     BridgeLoginDelays loginDelays;
     int maxConnections = 32;
     qint64 maxBodyBytes = 1024 * 1024;

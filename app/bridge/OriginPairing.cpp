@@ -47,14 +47,15 @@ std::optional<QString> normalisedOrigin(const QString& origin)
     if (origin.isEmpty() || origin.size() > 2048)
         return std::nullopt;
     const QUrl url(origin, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() || !url.userInfo().isEmpty() ||
-        !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty() || !url.userInfo().isEmpty()
+        || !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     // Nothing but "scheme://authority" may stand in the text.
     if (!origin.contains(QStringLiteral("://")))
         return std::nullopt;
     const QString host = url.host(QUrl::EncodeUnicode).toLower();
-    QString text = url.scheme().toLower() + QStringLiteral("://") + (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host);
+    QString text = url.scheme().toLower() + QStringLiteral("://")
+                   + (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host);
     if (url.port() != -1)
         text += QLatin1Char(':') + QString::number(url.port());
     return text;
@@ -87,13 +88,17 @@ QString loggableText(const QString& text)
 }
 
 OriginPairing::OriginPairing(std::shared_ptr<SecureStore> store, std::shared_ptr<ConsentAsker> asker, QObject* parent)
-    : QObject(parent), store_(serialised(store ? std::move(store) : PlatformServices::secureStore())), asker_(std::move(asker))
-{
-}
+    : QObject(parent),
+      store_(serialised(store ? std::move(store) : PlatformServices::secureStore())),
+      asker_(std::move(asker))
+{}
 
 OriginPairing::~OriginPairing() = default;
 
-QSet<QString>& OriginPairing::setOf(const QString& key) { return key == QLatin1String(kPairedOriginsKey) ? paired_ : denied_; }
+QSet<QString>& OriginPairing::setOf(const QString& key)
+{
+    return key == QLatin1String(kPairedOriginsKey) ? paired_ : denied_;
+}
 
 QCoro::Task<void> OriginPairing::loadOriginSets()
 {

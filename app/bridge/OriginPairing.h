@@ -45,7 +45,7 @@ QString loggableText(const QString& text);
 
 enum class ConsentAnswer {
     allowed,  // "允许"
-    denied,   // "拒绝": stored, never asked again
+    denied,  // "拒绝": stored, never asked again
     refused,  // timed out, closed, no window, failed: this request only
 };
 

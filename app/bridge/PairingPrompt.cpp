@@ -41,9 +41,9 @@ PairingPrompt::PairingPrompt(const QString& origin, QWidget* context, int timeou
     auto* heading = new TextLabel(title, AppTypography::titleMedium);
     heading->setWordWrap(true);
     column->addWidget(heading);
-    text_ = new TextLabel(QStringLiteral("来源：") + origin + QStringLiteral("\n\n") +
-                              QStringLiteral("该来源请求访问本机密码库。只有在你正在浏览器中主动使用 Tamsora "
-                                             "扩展时才应允许；其他扩展或程序可能是恶意的。"),
+    text_ = new TextLabel(QStringLiteral("来源：") + origin + QStringLiteral("\n\n")
+                              + QStringLiteral("该来源请求访问本机密码库。只有在你正在浏览器中主动使用 Tamsora "
+                                               "扩展时才应允许；其他扩展或程序可能是恶意的。"),
                           AppTypography::bodyMedium, ColorRef(&AppPalette::textSecondary));
     text_->setWordWrap(true);
     column->addWidget(text_);
@@ -89,8 +89,7 @@ ConsentAnswer PairingPrompt::answerOf(int resultCode)
 
 PromptConsentAsker::PromptConsentAsker(std::function<QWidget*()> window, int timeoutMs)
     : window_(std::move(window)), timeoutMs_(timeoutMs)
-{
-}
+{}
 
 QCoro::Task<ConsentAnswer> PromptConsentAsker::ask(QString origin)
 {

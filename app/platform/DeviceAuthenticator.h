@@ -16,10 +16,10 @@ enum class BiometricType { face, fingerprint, iris, strong, weak };
 
 // The options of one verification request.
 struct AuthenticationOptions {
-    bool useErrorDialogs = false;     // let the platform show its own error dialogs
-    bool stickyAuth = true;           // keep the request across a trip to the background
-    bool sensitiveTransaction = true; // mark the request as a sensitive transaction
-    bool biometricOnly = true;        // no device PIN or password instead
+    bool useErrorDialogs = false;  // let the platform show its own error dialogs
+    bool stickyAuth = true;  // keep the request across a trip to the background
+    bool sensitiveTransaction = true;  // mark the request as a sensitive transaction
+    bool biometricOnly = true;  // no device PIN or password instead
 };
 
 class DeviceAuthenticator {

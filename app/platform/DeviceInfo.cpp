@@ -53,8 +53,8 @@ PlatformRead<QString> LinuxDeviceInfo::machineIdentifier()
         if (id.isEmpty())
             machineId_ = PlatformRead<QString>::failed(QStringLiteral("机器标识为空"));
         else
-            machineId_ = PlatformRead<QString>::value(QString::fromLatin1(
-                QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex()));
+            machineId_ = PlatformRead<QString>::value(
+                QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex()));
     }
     return *machineId_;
 }

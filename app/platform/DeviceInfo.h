@@ -40,8 +40,7 @@ public:
     using HostNameSource = std::function<QString()>;
 
     // Defaults: /etc/machine-id and QSysInfo::machineHostName().
-    explicit LinuxDeviceInfo(QString machineIdPath = QStringLiteral("/etc/machine-id"),
-                             HostNameSource hostName = {});
+    explicit LinuxDeviceInfo(QString machineIdPath = QStringLiteral("/etc/machine-id"), HostNameSource hostName = {});
 
     PlatformRead<QString> machineIdentifier() override;
     PlatformRead<QString> computerName() override;

@@ -44,14 +44,30 @@ QString errorText(QKeychain::Error code, const QString& detail)
 {
     QString text;
     switch (code) {
-    case QKeychain::NoError: text = QStringLiteral("安全存储出错"); break;
-    case QKeychain::EntryNotFound: text = QStringLiteral("安全存储中没有该条目"); break;
-    case QKeychain::CouldNotDeleteEntry: text = QStringLiteral("无法删除安全存储中的条目"); break;
-    case QKeychain::AccessDeniedByUser: text = QStringLiteral("用户拒绝访问安全存储"); break;
-    case QKeychain::AccessDenied: text = QStringLiteral("无权访问安全存储"); break;
-    case QKeychain::NoBackendAvailable: text = QStringLiteral("没有可用的安全存储服务"); break;
-    case QKeychain::NotImplemented: text = QStringLiteral("此平台不支持安全存储"); break;
-    case QKeychain::OtherError: text = QStringLiteral("安全存储出错"); break;
+    case QKeychain::NoError:
+        text = QStringLiteral("安全存储出错");
+        break;
+    case QKeychain::EntryNotFound:
+        text = QStringLiteral("安全存储中没有该条目");
+        break;
+    case QKeychain::CouldNotDeleteEntry:
+        text = QStringLiteral("无法删除安全存储中的条目");
+        break;
+    case QKeychain::AccessDeniedByUser:
+        text = QStringLiteral("用户拒绝访问安全存储");
+        break;
+    case QKeychain::AccessDenied:
+        text = QStringLiteral("无权访问安全存储");
+        break;
+    case QKeychain::NoBackendAvailable:
+        text = QStringLiteral("没有可用的安全存储服务");
+        break;
+    case QKeychain::NotImplemented:
+        text = QStringLiteral("此平台不支持安全存储");
+        break;
+    case QKeychain::OtherError:
+        text = QStringLiteral("安全存储出错");
+        break;
     }
     if (!detail.isEmpty())
         text += QStringLiteral(" (") + detail + QLatin1Char(')');
@@ -72,9 +88,12 @@ QCoro::Task<StoreRead<QString>> KeychainSecureStore::read(QString key)
     if (!co_await runJob(job.get()))
         co_return StoreRead<QString>::failed(lostJobText());
     switch (job->error()) {
-    case QKeychain::NoError: co_return StoreRead<QString>::found(job->textData());
-    case QKeychain::EntryNotFound: co_return StoreRead<QString>::absent();
-    default: co_return StoreRead<QString>::failed(errorText(job->error(), job->errorString()));
+    case QKeychain::NoError:
+        co_return StoreRead<QString>::found(job->textData());
+    case QKeychain::EntryNotFound:
+        co_return StoreRead<QString>::absent();
+    default:
+        co_return StoreRead<QString>::failed(errorText(job->error(), job->errorString()));
     }
 }
 
@@ -96,8 +115,10 @@ QCoro::Task<StoreStatus> KeychainSecureStore::remove(QString key)
         co_return StoreStatus::failed(lostJobText());
     switch (job->error()) {
     case QKeychain::NoError:
-    case QKeychain::EntryNotFound: co_return StoreStatus::ok();
-    default: co_return StoreStatus::failed(errorText(job->error(), job->errorString()));
+    case QKeychain::EntryNotFound:
+        co_return StoreStatus::ok();
+    default:
+        co_return StoreStatus::failed(errorText(job->error(), job->errorString()));
     }
 }
 

@@ -14,10 +14,7 @@ QCoro::Task<StoreStatus> UnavailableKeychainStore::write(QString, QString)
     co_return StoreStatus::failed(unavailableText());
 }
 
-QCoro::Task<StoreStatus> UnavailableKeychainStore::remove(QString)
-{
-    co_return StoreStatus::failed(unavailableText());
-}
+QCoro::Task<StoreStatus> UnavailableKeychainStore::remove(QString) { co_return StoreStatus::failed(unavailableText()); }
 
 std::shared_ptr<KeychainStore> createSystemKeychainStore()
 {

@@ -19,10 +19,14 @@ struct AppLogger::State {
 QString logLevelName(LogLevel level)
 {
     switch (level) {
-    case LogLevel::Debug: return QStringLiteral("DEBUG");
-    case LogLevel::Info: return QStringLiteral("INFO");
-    case LogLevel::Warning: return QStringLiteral("WARNING");
-    case LogLevel::Error: return QStringLiteral("ERROR");
+    case LogLevel::Debug:
+        return QStringLiteral("DEBUG");
+    case LogLevel::Info:
+        return QStringLiteral("INFO");
+    case LogLevel::Warning:
+        return QStringLiteral("WARNING");
+    case LogLevel::Error:
+        return QStringLiteral("ERROR");
     }
     return QStringLiteral("?");
 }
@@ -43,8 +47,8 @@ void AppLogger::log(LogLevel level, const QString& message)
     if (!state_->enabled)
         return;
     if (state_->toStderr) {
-        const QByteArray line = now.toString(Qt::ISODateWithMs).toUtf8() + ' ' +
-                                logLevelName(level).toUtf8() + ' ' + message.toUtf8() + '\n';
+        const QByteArray line = now.toString(Qt::ISODateWithMs).toUtf8() + ' ' + logLevelName(level).toUtf8() + ' '
+                                + message.toUtf8() + '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
     for (auto& [id, sink] : state_->sinks)

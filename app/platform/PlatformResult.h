@@ -69,8 +69,7 @@ public:
 private:
     StoreRead(Status status, T value, QString error)
         : status_(status), value_(std::move(value)), error_(std::move(error))
-    {
-    }
+    {}
     Status status_;
     T value_;
     QString error_;

@@ -61,19 +61,43 @@ std::shared_ptr<PreferencesStore> PlatformServices::preferences() { return get(&
 std::shared_ptr<DeviceInfo> PlatformServices::deviceInfo() { return get(&PlatformServiceSet::deviceInfo); }
 std::shared_ptr<KeychainStore> PlatformServices::keychainStore() { return get(&PlatformServiceSet::keychainStore); }
 
-void PlatformServices::registerWindowManager(std::shared_ptr<WindowManager> s) { put(&PlatformServiceSet::windowManager, std::move(s)); }
+void PlatformServices::registerWindowManager(std::shared_ptr<WindowManager> s)
+{
+    put(&PlatformServiceSet::windowManager, std::move(s));
+}
 void PlatformServices::registerTray(std::shared_ptr<TrayService> s) { put(&PlatformServiceSet::tray, std::move(s)); }
-void PlatformServices::registerSecureStore(std::shared_ptr<SecureStore> s) { put(&PlatformServiceSet::secureStore, std::move(s)); }
+void PlatformServices::registerSecureStore(std::shared_ptr<SecureStore> s)
+{
+    put(&PlatformServiceSet::secureStore, std::move(s));
+}
 void PlatformServices::registerLocalUserVerification(std::shared_ptr<DeviceAuthenticator> s)
 {
     put(&PlatformServiceSet::localUserVerification, std::move(s));
 }
-void PlatformServices::registerUrlOpener(std::shared_ptr<UrlOpener> s) { put(&PlatformServiceSet::urlOpener, std::move(s)); }
-void PlatformServices::registerFileDialogs(std::shared_ptr<FileDialogs> s) { put(&PlatformServiceSet::fileDialogs, std::move(s)); }
-void PlatformServices::registerScreenInfo(std::shared_ptr<ScreenInfo> s) { put(&PlatformServiceSet::screenInfo, std::move(s)); }
-void PlatformServices::registerPreferences(std::shared_ptr<PreferencesStore> s) { put(&PlatformServiceSet::preferences, std::move(s)); }
-void PlatformServices::registerDeviceInfo(std::shared_ptr<DeviceInfo> s) { put(&PlatformServiceSet::deviceInfo, std::move(s)); }
-void PlatformServices::registerKeychainStore(std::shared_ptr<KeychainStore> s) { put(&PlatformServiceSet::keychainStore, std::move(s)); }
+void PlatformServices::registerUrlOpener(std::shared_ptr<UrlOpener> s)
+{
+    put(&PlatformServiceSet::urlOpener, std::move(s));
+}
+void PlatformServices::registerFileDialogs(std::shared_ptr<FileDialogs> s)
+{
+    put(&PlatformServiceSet::fileDialogs, std::move(s));
+}
+void PlatformServices::registerScreenInfo(std::shared_ptr<ScreenInfo> s)
+{
+    put(&PlatformServiceSet::screenInfo, std::move(s));
+}
+void PlatformServices::registerPreferences(std::shared_ptr<PreferencesStore> s)
+{
+    put(&PlatformServiceSet::preferences, std::move(s));
+}
+void PlatformServices::registerDeviceInfo(std::shared_ptr<DeviceInfo> s)
+{
+    put(&PlatformServiceSet::deviceInfo, std::move(s));
+}
+void PlatformServices::registerKeychainStore(std::shared_ptr<KeychainStore> s)
+{
+    put(&PlatformServiceSet::keychainStore, std::move(s));
+}
 
 PlatformServiceSet PlatformServices::current()
 {

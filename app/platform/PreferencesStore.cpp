@@ -15,9 +15,12 @@ QString notOfKind(const QString& key, const char* kind)
 QString statusText(QSettings::Status status)
 {
     switch (status) {
-    case QSettings::NoError: return {};
-    case QSettings::AccessError: return QStringLiteral("无法写入偏好设置");
-    case QSettings::FormatError: return QStringLiteral("偏好设置文件格式错误");
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return QStringLiteral("无法写入偏好设置");
+    case QSettings::FormatError:
+        return QStringLiteral("偏好设置文件格式错误");
     }
     return QStringLiteral("偏好设置出错");
 }
@@ -25,15 +28,13 @@ QString statusText(QSettings::Status status)
 }  // namespace
 
 SettingsPreferencesStore::SettingsPreferencesStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Tamsora"), QStringLiteral("Tamsora")))
-{
-}
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tamsora"),
+                                            QStringLiteral("Tamsora")))
+{}
 
 SettingsPreferencesStore::SettingsPreferencesStore(const QString& iniFilePath)
     : settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
-{
-}
+{}
 
 SettingsPreferencesStore::~SettingsPreferencesStore() = default;
 
@@ -50,9 +51,14 @@ QCoro::Task<StoreRead<int>> SettingsPreferencesStore::readInt(QString key)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: n = v.toInt(&ok); break;
-    case QMetaType::QString: n = v.toString().toInt(&ok); break;
-    default: break;
+    case QMetaType::ULongLong:
+        n = v.toInt(&ok);
+        break;
+    case QMetaType::QString:
+        n = v.toString().toInt(&ok);
+        break;
+    default:
+        break;
     }
     if (!ok)
         co_return StoreRead<int>::failed(notOfKind(key, "整数"));

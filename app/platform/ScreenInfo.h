@@ -9,7 +9,7 @@ namespace tamsora {
 
 struct ScreenDetails {
     QString name;
-    QRect geometry;       // the whole screen
+    QRect geometry;  // the whole screen
     QRect availableArea;  // without task bars and docks
     double devicePixelRatio = 1.0;
     double logicalDpi = 96.0;

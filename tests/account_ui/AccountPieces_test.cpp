@@ -24,18 +24,18 @@ TEST(AccountPassword, TheRule)
         bool valid;
     };
     const Case cases[] = {
-        {"Abcdefg1", true},                          // 8, all three kinds
-        {"Abcdefg1" + QString(24, u'x'), true},      // 32
-        {"Abcdef1", false},                          // 7
-        {"Abcdefg1" + QString(25, u'x'), false},     // 33
-        {"abcdefg1", false},                         // no upper-case letter
-        {"ABCDEFG1", false},                         // no lower-case letter
-        {"Abcdefgh", false},                         // no digit
-        {"Abc defg 1!", true},                       // any other characters count
-        {"Abcd\nefg1", false},                       // no line breaks
-        {"Abcdefg1\n", false},                       // not even a last one
-        {QStringLiteral("Abcdefg１"), false},        // a full-width digit is not an ASCII digit
-        {QStringLiteral("Ábcdefg1"), false},         // nor is an accented letter an ASCII one
+        {"Abcdefg1", true},  // 8, all three kinds
+        {"Abcdefg1" + QString(24, u'x'), true},  // 32
+        {"Abcdef1", false},  // 7
+        {"Abcdefg1" + QString(25, u'x'), false},  // 33
+        {"abcdefg1", false},  // no upper-case letter
+        {"ABCDEFG1", false},  // no lower-case letter
+        {"Abcdefgh", false},  // no digit
+        {"Abc defg 1!", true},  // any other characters count
+        {"Abcd\nefg1", false},  // no line breaks
+        {"Abcdefg1\n", false},  // not even a last one
+        {QStringLiteral("Abcdefg１"), false},  // a full-width digit is not an ASCII digit
+        {QStringLiteral("Ábcdefg1"), false},  // nor is an accented letter an ASCII one
         {QStringLiteral("密码Abcdef1"), true},
         {"", false},
     };
@@ -63,8 +63,7 @@ TEST(SmsCodeCountdown, ItsValuesAndSteps)
         bool enabled;
     };
     SmsCodeButton button;
-    for (const Label& l : {Label{SmsCodeCountdown::idle(), "发送验证码", true},
-                           Label{sending, "发送验证码", false},
+    for (const Label& l : {Label{SmsCodeCountdown::idle(), "发送验证码", true}, Label{sending, "发送验证码", false},
                            Label{SmsCodeCountdown::justSent(), "60 s", false},
                            Label{SmsCodeCountdown::justSent().withSecondsLeft(1), "1 s", false}}) {
         button.setCountdown(l.countdown);
@@ -101,8 +100,8 @@ TEST(WeChatLoginPage, AnnouncesTheAuthorizationOnceAndStaysBusy)
     LogCapture log;
     QStringList shown;
     toastOverlay().clear();
-    const auto connection = QObject::connect(&toastOverlay(), &ToastOverlay::toastShown,
-                                             [&](const QString& message) { shown << message; });
+    const auto connection =
+        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, [&](const QString& message) { shown << message; });
     WeChatLoginEntry entry;
     entry.resize(500, 800);
     entry.show();

@@ -34,9 +34,9 @@
 #include <memory>
 #include <optional>
 
-#define TAMSORA_NEEDS_STANDIN()                                                                    \
-    if (!standin()) {                                                                              \
-        GTEST_SKIP() << TAMSORA_NO_STANDIN_TEXT;                                                    \
+#define TAMSORA_NEEDS_STANDIN()                  \
+    if (!standin()) {                            \
+        GTEST_SKIP() << TAMSORA_NO_STANDIN_TEXT; \
     }
 
 namespace tamsora::test {
@@ -211,13 +211,14 @@ protected:
         const AccountStatus sent = await(sendSmsCode(account.phone));
         EXPECT_TRUE(sent) << sent.failureText().toStdString();
         const QString id = await(deviceId());
-        auto reply = await(authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-            b.setPhone(sealForServer(account.phone))
-                .setPassword(sealForServer(account.password))
-                .setCode(sealForServer(smsCode()))
-                .setDeviceId(sealForServer(id))
-                .setDeviceName(sealForServer(deviceName()));
-        })));
+        auto reply = await(
+            authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+                b.setPhone(sealForServer(account.phone))
+                    .setPassword(sealForServer(account.password))
+                    .setCode(sealForServer(smsCode()))
+                    .setDeviceId(sealForServer(id))
+                    .setDeviceName(sealForServer(deviceName()));
+            })));
         EXPECT_TRUE(reply) << reply.error().text().toStdString();
         if (reply && reply->data) {
             EXPECT_EQ(reply->data->code(), 0) << reply->data->message().toStdString();

@@ -14,8 +14,8 @@
 #include "TestSupport.h"
 
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -139,7 +139,8 @@ TEST_F(AgreementsTest, OnlyWebAddressesReachTheBrowser)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
-        auto* dialog = qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, QStringLiteral("隐私政策"), c.address));
+        auto* dialog =
+            qobject_cast<OpenInBrowserDialog*>(showAgreement(&window, QStringLiteral("隐私政策"), c.address));
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
         QTest::qWait(1);
@@ -156,8 +157,8 @@ TEST_F(AgreementsTest, AMissingAddressIsReportedInsteadOfADeadDialog)
 {
     configure(nlohmann::ordered_json::object());
     QStringList shown;
-    const auto connection = QObject::connect(&toastOverlay(), &ToastOverlay::toastShown,
-                                             [&](const QString& message) { shown << message; });
+    const auto connection =
+        QObject::connect(&toastOverlay(), &ToastOverlay::toastShown, [&](const QString& message) { shown << message; });
     EXPECT_EQ(showAgreement(&window, AgreementDocument::privacyPolicy), nullptr);
     QObject::disconnect(connection);
     EXPECT_EQ(shown, QStringList{QStringLiteral("打开隐私政策失败: 未配置地址")});
@@ -227,8 +228,10 @@ TEST_F(AgreementsTest, ThePageViewLoadsNothingOfItsOwn)
     // A page may name local files or other pages; none of them is read or followed.
     EXPECT_FALSE(view->openLinks());
     EXPECT_FALSE(view->openExternalLinks());
-    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
-    EXPECT_FALSE(view->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("https://x.test/a.css"))).isValid());
+    EXPECT_FALSE(
+        view->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
+    EXPECT_FALSE(
+        view->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("https://x.test/a.css"))).isValid());
 }
 
 }  // namespace

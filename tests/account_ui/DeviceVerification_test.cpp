@@ -153,8 +153,9 @@ TEST_F(DeviceVerificationTest, AWrongCodeKeepsTheDialogOpenWithTheTypedCode)
     QTest::mouseClick(dialog->verifyButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVerifying(); }, 20000));
     QTest::qWait(10);
-    const auto failure = std::find_if(toasts->shown.begin(), toasts->shown.end(),
-                                      [](const ShownToast& t) { return t.message.startsWith(QStringLiteral("验证失败: ")); });
+    const auto failure = std::find_if(toasts->shown.begin(), toasts->shown.end(), [](const ShownToast& t) {
+        return t.message.startsWith(QStringLiteral("验证失败: "));
+    });
     ASSERT_NE(failure, toasts->shown.end()) << toasts->messages().join(u'|').toStdString();
     EXPECT_EQ(failure->type, ToastType::error);
     EXPECT_TRUE(dialog->isVisible());
@@ -190,8 +191,8 @@ TEST_F(DeviceVerificationTest, TheSendButtonCountsDownAndIsFreeAgainAfterAFailed
     EXPECT_EQ(dialog->sendButton()->text(), QStringLiteral("发送"));
 
     // A refusal in the reply's data counts as a failure too.
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/send_code"}, {"code", 1}, {"message", "发送过于频繁"},
-                                 {"data", false}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail(
+        {{"path", "/api/v1/user/send_code"}, {"code", 1}, {"message", "发送过于频繁"}, {"data", false}, {"times", 1}}));
     QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntilSent(dialog));
     ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁")));

@@ -88,7 +88,10 @@ protected:
 
     HuaweiLoginWidget& widget() { return *page->loginWidget(); }
     // A call of the view on its channel.
-    void call(const QString& method, const QVariant& data = {}) { ASSERT_TRUE(host->channel->receiveCall(method, data)); }
+    void call(const QString& method, const QVariant& data = {})
+    {
+        ASSERT_TRUE(host->channel->receiveCall(method, data));
+    }
     static QString successData(const QString& code)
     {
         return QStringLiteral("{\"authCode\":\"") + code + QStringLiteral("\"}");
@@ -143,8 +146,9 @@ TEST_F(HuaweiLoginTest, TheViewsSevenCalls)
         QVariant data;
         bool agreed;
     };
-    for (const Status& s : {Status{QStringLiteral("0"), false}, Status{QStringLiteral("1"), true},
-                            Status{QStringLiteral("true"), false}, Status{QStringLiteral("1"), true}, Status{{}, false}}) {
+    for (const Status& s :
+         {Status{QStringLiteral("0"), false}, Status{QStringLiteral("1"), true}, Status{QStringLiteral("true"), false},
+          Status{QStringLiteral("1"), true}, Status{{}, false}}) {
         call(QStringLiteral("AgreementStatusChanged"), s.data);
         EXPECT_EQ(widget().isAgreed(), s.agreed) << s.data.toString().toStdString();
         EXPECT_EQ(widget().agreementBox()->isChecked(), s.agreed);
@@ -212,7 +216,8 @@ TEST_F(HuaweiLoginTest, ASecondLoginDuringTheExchangeIsIgnored)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->isExchanging(); }, 20000));
     ASSERT_TRUE(toasts->waitFor(QStringLiteral("华为账号登录成功")));
     QTest::qWait(600);
-    EXPECT_EQ(toasts->messages().filter(QStringLiteral("华为账号登录")).size(), 1) << toasts->messages().join(u'|').toStdString();
+    EXPECT_EQ(toasts->messages().filter(QStringLiteral("华为账号登录")).size(), 1)
+        << toasts->messages().join(u'|').toStdString();
     EXPECT_EQ(navigator->routes, QStringList{QStringLiteral("/vault")});
     EXPECT_EQ(logged(QStringLiteral("loginSuccess ignored: an exchange is running")).size(), 1);
     remember(storedToken());
@@ -220,7 +225,8 @@ TEST_F(HuaweiLoginTest, ASecondLoginDuringTheExchangeIsIgnored)
 
 TEST_F(HuaweiLoginTest, AMalformedLoginIsOnlyLogged)
 {
-    const QVariant bad[] = {QStringLiteral("not json"), QStringLiteral("{\"authCode\": 5}"), QStringLiteral("[1]"), QVariant()};
+    const QVariant bad[] = {QStringLiteral("not json"), QStringLiteral("{\"authCode\": 5}"), QStringLiteral("[1]"),
+                            QVariant()};
     for (const QVariant& data : bad) {
         SCOPED_TRACE(data.toString().toStdString());
         call(QStringLiteral("loginStart"));
@@ -279,7 +285,8 @@ TEST(MaskForLog, ShowsOnlyTheLength)
               QStringLiteral("rawLength=23, authCode=len=8"));
     EXPECT_EQ(describeNativeLoginData(QStringLiteral("loginSuccess"), QStringLiteral("{")),
               QStringLiteral("rawLength=1, authCode=parse_failed"));
-    EXPECT_EQ(describeNativeLoginData(QStringLiteral("openPrivacy"), QStringLiteral("huawei")), QStringLiteral("huawei"));
+    EXPECT_EQ(describeNativeLoginData(QStringLiteral("openPrivacy"), QStringLiteral("huawei")),
+              QStringLiteral("huawei"));
 }
 
 TEST_F(HuaweiLoginTest, TheHuaweiTileUnderTheCardsOpensTheHuaweiSignIn)

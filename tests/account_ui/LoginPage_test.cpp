@@ -12,8 +12,8 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
-#include "shell/design/SurfaceCard.h"
 #include "shell/design/IconView.h"
+#include "shell/design/SurfaceCard.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 
@@ -203,9 +203,11 @@ TEST_F(LoginPageTest, ServiceFailuresAreShownWithTheirMessage)
         {"code other than 0",
          {{"path", "/api/v1/user/login"}, {"code", 1001}, {"message", "账号已被冻结"}, {"times", 1}},
          QStringLiteral("登录失败: 账号已被冻结")},
-        {"status 401", {{"path", "/api/v1/user/login"}, {"status", 401}, {"times", 1}},
+        {"status 401",
+         {{"path", "/api/v1/user/login"}, {"status", 401}, {"times", 1}},
          QStringLiteral("登录失败: 服务器返回错误状态码 401")},
-        {"status 500", {{"path", "/api/v1/user/login"}, {"status", 500}, {"times", 1}},
+        {"status 500",
+         {{"path", "/api/v1/user/login"}, {"status", 500}, {"times", 1}},
          QStringLiteral("登录失败: 服务器返回错误状态码 500")},
     };
     for (const Case& c : cases) {
@@ -255,9 +257,10 @@ TEST_F(LoginPageTest, AReplyWhoseTokenDoesNotOpenIsAFailureAndStoresNothing)
                                      {"status", 200},
                                      {"code", 0},
                                      {"message", "登录成功"},
-                                     {"data", {{"access_token", "bm90LWEtdG9rZW4=.bm90LWEtdG9rZW4="},
-                                               {"token_type", "bearer"},
-                                               {"need_verify", needVerify}}},
+                                     {"data",
+                                      {{"access_token", "bm90LWEtdG9rZW4=.bm90LWEtdG9rZW4="},
+                                       {"token_type", "bearer"},
+                                       {"need_verify", needVerify}}},
                                      {"times", 1}}));
         fill(QStringLiteral("13800000000"), QStringLiteral("Secret123"), true);
         submit();
@@ -370,8 +373,8 @@ TEST_F(LoginPageTest, WideFrom840WithTheLayoutsPaddings)
         QMargins padding;
     };
     const Case cases[] = {
-        {500, false, {32, 16, 32, 40}},  {599, false, {32, 16, 32, 40}}, {700, false, {48, 24, 48, 40}},
-        {839, false, {48, 24, 48, 40}},  {840, true, {32, 24, 32, 24}},  {1500, true, {32, 24, 32, 24}},
+        {500, false, {32, 16, 32, 40}}, {599, false, {32, 16, 32, 40}}, {700, false, {48, 24, 48, 40}},
+        {839, false, {48, 24, 48, 40}}, {840, true, {32, 24, 32, 24}},  {1500, true, {32, 24, 32, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

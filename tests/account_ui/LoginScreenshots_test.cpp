@@ -52,7 +52,8 @@ TEST_F(LoginScreenshots, SignInPageAndNewDeviceDialog)
             QTest::qWait(10);
             save(page, QStringLiteral("login-filled-%1-%2.png").arg(theme).arg(width));
 
-            auto* dialog = new DeviceVerificationDialog(QStringLiteral("pending"), QStringLiteral("13812345678"), &page);
+            auto* dialog =
+                new DeviceVerificationDialog(QStringLiteral("pending"), QStringLiteral("13812345678"), &page);
             dialog->open();
             ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isSending(); }, 15000));
             QTest::qWait(400);
@@ -63,7 +64,8 @@ TEST_F(LoginScreenshots, SignInPageAndNewDeviceDialog)
             dialog->reject();
             delete dialog;
 
-            auto* browser = new OpenInBrowserDialog(QStringLiteral("用户协议"), QStringLiteral("https://example.test/"), &page);
+            auto* browser =
+                new OpenInBrowserDialog(QStringLiteral("用户协议"), QStringLiteral("https://example.test/"), &page);
             browser->open();
             QTest::qWait(10);
             save(page, QStringLiteral("browser-%1-%2.png").arg(theme).arg(width));

@@ -25,10 +25,11 @@ namespace {
 TEST(LoginDevicesText, DeviceIconsByName)
 {
     const std::pair<const char*, char32_t> cases[] = {
-        {"MacBook Pro", 0xE369},           {"Windows 11 on MacBook", 0xE185}, {"Linux Desktop", 0xE367},
-        {"Android 手机", 0xE4A3},          {"我的手机", 0xE4A3},               {"iPhone 15", 0xE4AA},
-        {"iPad iOS", 0xE4AA},              {"Office PC", 0xE185},             {"Chromebook", 0xE1CC},
-        {"", 0xE1CC},
+        {"MacBook Pro", 0xE369},   {"Windows 11 on MacBook", 0xE185},
+        {"Linux Desktop", 0xE367}, {"Android 手机", 0xE4A3},
+        {"我的手机", 0xE4A3},      {"iPhone 15", 0xE4AA},
+        {"iPad iOS", 0xE4AA},      {"Office PC", 0xE185},
+        {"Chromebook", 0xE1CC},    {"", 0xE1CC},
     };
     for (const auto& [name, icon] : cases)
         EXPECT_EQ(deviceIconFor(QString::fromUtf8(name)), icon) << name;
@@ -39,8 +40,8 @@ TEST(LoginDevicesText, RelativeLoginTimes)
     const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000);
     const qint64 t = now.toSecsSinceEpoch();
     const std::pair<qint64, const char*> cases[] = {
-        {59, "刚刚"},           {60, "1分钟前"},         {15 * 60 + 59, "15分钟前"},
-        {3 * 3600 + 59 * 60, "3小时前"}, {25 * 3600, "1天前"}, {-3600, "刚刚"},
+        {59, "刚刚"},         {60, "1分钟前"}, {15 * 60 + 59, "15分钟前"}, {3 * 3600 + 59 * 60, "3小时前"},
+        {25 * 3600, "1天前"}, {-3600, "刚刚"},
     };
     for (const auto& [ago, text] : cases)
         EXPECT_EQ(relativeLoginTime(t - ago, now), QString::fromUtf8(text)) << ago;
@@ -108,8 +109,14 @@ TEST_F(SettingsAccountTest, TheAccountNameIsThePhoneOpenedElseASignedInPlacehold
     ASSERT_TRUE(clientKey);
     const auto info = [](const QString& phone) {
         return UserInfo::fromUpdates([&](UserInfoBuilder& b) {
-            b.setPhone(phone).setNickname(QString()).setAvatar(QString()).setIsVip(0).setVipType(QString())
-                .setIsPermanent(false).setCreatedAt(0).setUpdatedAt(0);
+            b.setPhone(phone)
+                .setNickname(QString())
+                .setAvatar(QString())
+                .setIsVip(0)
+                .setVipType(QString())
+                .setIsPermanent(false)
+                .setCreatedAt(0)
+                .setUpdatedAt(0);
         });
     };
     EXPECT_EQ(accountDisplayName(std::nullopt), QStringLiteral("已登录用户"));
@@ -206,7 +213,8 @@ TEST_F(SettingsAccountTest, AChangedPasswordSignsInAndAWrongCurrentOneKeepsTheSe
     EXPECT_EQ(userState->token(), token);
 
     // The new password signs in; the old one no longer does.
-    AccountResult<LoginResponseData> old = await(loginWithPassword(LoginFormValues{account.phone, account.password, true}));
+    AccountResult<LoginResponseData> old =
+        await(loginWithPassword(LoginFormValues{account.phone, account.password, true}));
     EXPECT_FALSE(old);
     EXPECT_TRUE(signIn(Account{account.phone, next}, false).size() > 0);
 }
@@ -216,8 +224,8 @@ TEST_F(SettingsAccountTest, ARefusalShowsTheServiceMessageOnceAndNoExceptionPref
     TAMSORA_NEEDS_STANDIN();
     const Account account = signUp();
     signIn(account);
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/change_password"}, {"code", 1}, {"message", "M"},
-                                 {"data", false}, {"times", 1}}));
+    ASSERT_TRUE(standin()->fail(
+        {{"path", "/api/v1/user/change_password"}, {"code", 1}, {"message", "M"}, {"data", false}, {"times", 1}}));
     const AccountStatus refused = await(changeAccountPassword(account.password, QStringLiteral("Other#Pass4")));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failureText(), QStringLiteral("修改密码失败: M"));

@@ -10,9 +10,9 @@
 #include "account_ui/settings/UserSettingsPage.h"
 #include "account_ui/settings/VaultSettingsPage.h"
 #include "core/clipboard/ClipboardClearState.h"
+#include "core/crypto/VaultKeyService.h"
 #include "core/state/AutoLockState.h"
 #include "core/state/ThemeState.h"
-#include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
 #include "fakes/FakePlatform.h"
 #include "shell/app/AutoStart.h"
@@ -34,12 +34,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -142,11 +142,10 @@ TEST(SettingsSheetPlacement, WideFromSixHundredElseAtTheBottom)
         QRect rect;
     };
     const Case cases[] = {
-        {{599, 800}, false, {0, 160, 599, 640}},   // 92 % of 800 is over 640
-        {{599, 500}, false, {0, 40, 599, 460}},    // 92 % of 500
-        {{600, 900}, true, {32, 70, 536, 760}},    // at most 760 high
-        {{700, 500}, true, {32, 32, 636, 436}},
-        {{1500, 900}, true, {414, 70, 672, 760}},  // at most 672 wide
+        {{599, 800}, false, {0, 160, 599, 640}},  // 92 % of 800 is over 640
+        {{599, 500}, false, {0, 40, 599, 460}},  // 92 % of 500
+        {{600, 900}, true, {32, 70, 536, 760}},  // at most 760 high
+        {{700, 500}, true, {32, 32, 636, 436}},  {{1500, 900}, true, {414, 70, 672, 760}},  // at most 672 wide
     };
     for (const Case& c : cases) {
         const SheetPlacement placement = settingsSheetPlacement(c.available);
@@ -215,12 +214,14 @@ TEST_F(SettingsSheetTest, TheSheetGoesWithTheRouteUnderIt)
     };
     const Case cases[] = {
         // The lock acts only on an open vault.
-        {"auto-lock", [this] {
+        {"auto-lock",
+         [this] {
              VaultRecord vault;
              vault.id = 1;
-             OpenVault::set(std::make_shared<VaultKeyService>(QStringLiteral("Vault-密码-1!"),
-                                                              QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
-                            vault, QStringLiteral("session-1"));
+             OpenVault::set(
+                 std::make_shared<VaultKeyService>(QStringLiteral("Vault-密码-1!"),
+                                                   QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=")),
+                 vault, QStringLiteral("session-1"));
              autoLock->lockAndShowVaultGate();
          }},
         {"sign-out", [this] { navigator->navigateAndClear(kLoginRoute); }},
@@ -279,9 +280,8 @@ TEST_F(SettingsSheetTest, OptionsApplyAtOnceAndOutliveARestartOfTheStateObjects)
     ClipboardClearState clipboard2(*platform.preferences);
     AutoLockState autoLock2(*platform.preferences, &appNavigatorKey());
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return theme2.themeMode() == AppThemeMode::dark &&
-            autoLock2.sessionTimeout() == SessionTimeoutOption::oneHour &&
-            clipboard2.clipboardClearOption() == ClipboardClearOption::tenSeconds;
+        return theme2.themeMode() == AppThemeMode::dark && autoLock2.sessionTimeout() == SessionTimeoutOption::oneHour
+               && clipboard2.clipboardClearOption() == ClipboardClearOption::tenSeconds;
     }));
     autoLock2.disposeAutoLock();
 
@@ -539,14 +539,24 @@ TEST_F(SettingsSheetTest, PicturesOfEveryPageAtBothWidthsInBothThemes)
         }
     };
     UserDeviceInfo thisOne = UserDeviceInfo::fromUpdates([](UserDeviceInfoBuilder& b) {
-        b.setId(1).setDeviceName(QStringLiteral("Linux workstation")).setDeviceId(QStringLiteral("a")).setReqIp(
-             QStringLiteral("10.0.0.2")).setIsActive(1).setVerifyStatus(1)
-            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 7200).setUpdatedAt(0);
+        b.setId(1)
+            .setDeviceName(QStringLiteral("Linux workstation"))
+            .setDeviceId(QStringLiteral("a"))
+            .setReqIp(QStringLiteral("10.0.0.2"))
+            .setIsActive(1)
+            .setVerifyStatus(1)
+            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 7200)
+            .setUpdatedAt(0);
     });
     UserDeviceInfo other = UserDeviceInfo::fromUpdates([](UserDeviceInfoBuilder& b) {
-        b.setId(2).setDeviceName(QStringLiteral("Windows 11 <b>PC</b>")).setDeviceId(QStringLiteral("b")).setReqIp(
-             QString()).setIsActive(0).setVerifyStatus(1)
-            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 3 * 86400).setUpdatedAt(0);
+        b.setId(2)
+            .setDeviceName(QStringLiteral("Windows 11 <b>PC</b>"))
+            .setDeviceId(QStringLiteral("b"))
+            .setReqIp(QString())
+            .setIsActive(0)
+            .setVerifyStatus(1)
+            .setCreatedAt(QDateTime::currentSecsSinceEpoch() - 3 * 86400)
+            .setUpdatedAt(0);
     });
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setTheme(brightness, std::nullopt);

@@ -29,10 +29,10 @@ TEST(VaultSettingsText, LastSyncTimeShowsTheDateOnlyFromADayAway)
     const QDateTime now(QDate(2026, 3, 9), QTime(8, 5, 7));
     const std::pair<qint64, const char*> cases[] = {
         {0, "08:05:07"},
-        {-23 * 3600, "09:05:07"},              // 23 hours ago: the time of day with seconds
-        {-24 * 3600, "2026-03-08 08:05"},       // 24 hours ago: the date
+        {-23 * 3600, "09:05:07"},  // 23 hours ago: the time of day with seconds
+        {-24 * 3600, "2026-03-08 08:05"},  // 24 hours ago: the date
         {-(24 * 3600 - 1), "08:05:08"},
-        {25 * 3600, "2026-03-10 09:05"},        // a day ahead
+        {25 * 3600, "2026-03-10 09:05"},  // a day ahead
     };
     for (const auto& [offset, text] : cases)
         EXPECT_EQ(formatLastSyncTime(now.addSecs(offset), now), QString::fromUtf8(text)) << offset;
@@ -73,12 +73,29 @@ protected:
     }
     qint64 createItem(const QString& name)
     {
-        const FieldRecord field{.id = std::nullopt, .vaultId = vault.id, .itemId = 0, .fieldName = QStringLiteral("username"),
-                                .fieldType = QStringLiteral("USERNAME"), .fieldValue = name, .isEncrypted = 0,
-                                .sortOrder = 0, .createdAt = 0, .updatedAt = 0};
-        const ItemRecord item{.id = std::nullopt, .vaultId = vault.id, .name = name, .subName = {},
-                              .itemType = QStringLiteral("LOGIN"), .icon = {}, .isFavorite = 0, .archived = 0,
-                              .remark = {}, .createdAt = 0, .updatedAt = 0, .fields = {field}, .tags = {}};
+        const FieldRecord field{.id = std::nullopt,
+                                .vaultId = vault.id,
+                                .itemId = 0,
+                                .fieldName = QStringLiteral("username"),
+                                .fieldType = QStringLiteral("USERNAME"),
+                                .fieldValue = name,
+                                .isEncrypted = 0,
+                                .sortOrder = 0,
+                                .createdAt = 0,
+                                .updatedAt = 0};
+        const ItemRecord item{.id = std::nullopt,
+                              .vaultId = vault.id,
+                              .name = name,
+                              .subName = {},
+                              .itemType = QStringLiteral("LOGIN"),
+                              .icon = {},
+                              .isFavorite = 0,
+                              .archived = 0,
+                              .remark = {},
+                              .createdAt = 0,
+                              .updatedAt = 0,
+                              .fields = {field},
+                              .tags = {}};
         const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
         EXPECT_TRUE(id && *id > 0);
         return id.value_or(0);
@@ -126,9 +143,13 @@ TEST_F(SettingsVaultTest, SyncSaysWhenItIsDoneAndWhyItFailed)
     ASSERT_TRUE(standin()->fail({{"path", "/api/v1/tags/list"}, {"status", 500}}));
     snackBarHost().clear();
     page->syncRow()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return std::any_of(snacks.begin(), snacks.end(), [](const QString& s) { return s.startsWith(QStringLiteral("同步失败: ")); });
-    }, 20000)) << snacks.join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(snacks.begin(), snacks.end(),
+                               [](const QString& s) { return s.startsWith(QStringLiteral("同步失败: ")); });
+        },
+        20000))
+        << snacks.join(u'|').toStdString();
     for (const QString& s : snacks)
         EXPECT_FALSE(s.contains(QStringLiteral("Exception"))) << s.toStdString();
     EXPECT_EQ(snacks.count(QStringLiteral("同步完成")), 1);
@@ -147,7 +168,8 @@ TEST_F(SettingsVaultTest, DeletingChecksNameThenPasswordAndLeavesNothingOfTheVau
     await(items->saveDataCache());
     await(items->saveTagsCache());
     const auto cacheFileThere = [&](ItemCacheKind kind) { return QFile::exists(itemCacheFile(vault.id, kind)); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cacheFileThere(ItemCacheKind::data) && cacheFileThere(ItemCacheKind::tags); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return cacheFileThere(ItemCacheKind::data) && cacheFileThere(ItemCacheKind::tags); }));
 
     VaultSettingsPage* page = openPage();
     // Cancelling leaves the page and the vault as they were.

@@ -10,10 +10,10 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "shell/app/Navigator.h"
 #include "shell/app/Routes.h"
+#include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextField.h"
-#include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 
 #include "AccountUiFixture.h"
@@ -138,8 +138,8 @@ TEST_F(SmsPasswordPagesTest, EveryCheckOfBothFormsInItsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE((c.registration ? "register: " : "reset: ") + c.warning.toStdString());
         toasts->shown.clear();
-        SmsPasswordPage& page = c.registration ? static_cast<SmsPasswordPage&>(registerPage())
-                                               : static_cast<SmsPasswordPage&>(resetPage());
+        SmsPasswordPage& page =
+            c.registration ? static_cast<SmsPasswordPage&>(registerPage()) : static_cast<SmsPasswordPage&>(resetPage());
         fill(page.smsForm(), c.entry);
         QTest::mouseClick(page.mainButton(), Qt::LeftButton);
         EXPECT_FALSE(page.isBusy());
@@ -247,8 +247,8 @@ TEST_F(SmsPasswordPagesTest, RefusalsShowTheirReasonAndKeepTheForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         toasts->shown.clear();
-        SmsPasswordPage& page = c.registration ? static_cast<SmsPasswordPage&>(registerPage())
-                                               : static_cast<SmsPasswordPage&>(resetPage());
+        SmsPasswordPage& page =
+            c.registration ? static_cast<SmsPasswordPage&>(registerPage()) : static_cast<SmsPasswordPage&>(resetPage());
         fill(page.smsForm(), {c.phone, c.code, password, password});
         submit(page);
         ASSERT_TRUE(toasts->waitFor(c.shown)) << toasts->messages().join(u'|').toStdString();
@@ -272,8 +272,7 @@ TEST_F(SmsPasswordPagesTest, AnAccountMadeWhoseSessionCannotBeStoredLeadsToTheSi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !navigator->routes.isEmpty(); }, 20000));
     EXPECT_EQ(navigator->routes, QStringList{QStringLiteral("/login")});
     const QString prefix = QStringLiteral("账号已创建，但自动登录失败，请登录: 保存登录会话失败: ");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return toasts->messages().filter(prefix).size() == 1; }, 15000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toasts->messages().filter(prefix).size() == 1; }, 15000))
         << toasts->messages().join(u'|').toStdString();
     EXPECT_FALSE(toasts->find(QStringLiteral("注册成功，已自动登录")));
     // The account exists: its password signs in.
@@ -285,12 +284,13 @@ TEST_F(SmsPasswordPagesTest, ARegistrationReplyWhoseTokenDoesNotOpenSignsNoOneIn
 {
     TAMSORA_NEEDS_STANDIN();
     RegisterPage& page = registerPage();
-    ASSERT_TRUE(standin()->fail({{"path", "/api/v1/user/register"},
-                                 {"status", 200},
-                                 {"code", 0},
-                                 {"message", "注册成功"},
-                                 {"data", {{"access_token", "bm90LWEtdG9rZW4=.bm90LWEtdG9rZW4="}, {"token_type", "bearer"}}},
-                                 {"times", 1}}));
+    ASSERT_TRUE(
+        standin()->fail({{"path", "/api/v1/user/register"},
+                         {"status", 200},
+                         {"code", 0},
+                         {"message", "注册成功"},
+                         {"data", {{"access_token", "bm90LWEtdG9rZW4=.bm90LWEtdG9rZW4="}, {"token_type", "bearer"}}},
+                         {"times", 1}}));
     const QString password = newTestPassword();
     fill(page.form(), {newPhone(), smsCode(), password, password});
     submit(page);
@@ -332,8 +332,8 @@ TEST_F(SmsPasswordPagesTest, TheCodeButtonCountsDownFrom60ToIdle)
     EXPECT_TRUE(page.countdown().sending);
     EXPECT_FALSE(button->isEnabled());
     // The pressed button gives the focus to the code field, where the code goes next.
-    EXPECT_TRUE(page.form()->codeField()->lineEdit()->hasFocus()) << (QApplication::focusWidget()
-        ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(page.form()->codeField()->lineEdit()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page.countdown().sending; }, 20000));
     EXPECT_EQ(button->fullText(), QStringLiteral("60 s"));
     EXPECT_FALSE(button->isEnabled());
@@ -359,7 +359,8 @@ TEST_F(SmsPasswordPagesTest, AFailedCodeRequestLeavesTheButtonEnabled)
                                  {"data", false},
                                  {"times", 1}}));
     requestCode(page, newPhone());
-    ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁"))) << toasts->messages().join(u'|').toStdString();
+    ASSERT_TRUE(toasts->waitFor(QStringLiteral("发送验证码失败: 发送过于频繁")))
+        << toasts->messages().join(u'|').toStdString();
     EXPECT_EQ(toasts->find(QStringLiteral("发送验证码失败: 发送过于频繁"))->type, ToastType::error);
     EXPECT_EQ(page.countdown(), SmsCodeCountdown::idle());
     EXPECT_TRUE(page.form()->sendButton()->isEnabled());

@@ -82,7 +82,8 @@ TEST_F(ApiCallTest, ReadsTheReplyRecordAndSendsTheSessionHeader)
 TEST_F(ApiCallTest, WritesTheBodyRecordAsJson)
 {
     server.handler = [](const SeenRequest&) { return Answer::json(R"({"code":0,"message":"","data":true})", 201); };
-    const auto body = PasswordItemFavoriteIn::fromUpdates([](PasswordItemFavoriteInBuilder& b) { b.setFavorite(true); });
+    const auto body =
+        PasswordItemFavoriteIn::fromUpdates([](PasswordItemFavoriteInBuilder& b) { b.setFavorite(true); });
     auto reply = await(client.call<BaseResponse>(
         EndpointCall::make("POST", fillPath(u"/api/v1/password_items/{item_id}/archive"_s, u"item_id", 42))
             .withVaultSession(u"vs-1"_s)
@@ -148,8 +149,9 @@ TEST_F(ApiCallTest, ReplyThatCannotBeReadIsUnknownWithTheResponse)
 
     // The second tag lacks its required id; "code" has the wrong JSON kind. Each also as a
     // reply large enough to be read on a worker.
-    QList<QByteArray> bodies{QByteArray(R"({"code":0,"message":"","data":[{"id":1,"name":"a","color":"c"},{"name":"b","color":"c"}]})"),
-                             QByteArray(R"({"code":"0","message":""})")};
+    QList<QByteArray> bodies{
+        QByteArray(R"({"code":0,"message":"","data":[{"id":1,"name":"a","color":"c"},{"name":"b","color":"c"}]})"),
+        QByteArray(R"({"code":"0","message":""})")};
     for (qsizetype i = 0, n = bodies.size(); i < n; ++i)
         bodies.append(bodies[i] + QByteArray(kWorkerReadBytes, ' '));
     for (const QByteArray& body : bodies) {
@@ -184,7 +186,8 @@ TEST_F(ApiCallTest, RecordThatCannotBeWrittenSendsNothing)
         EndpointCall::make("POST", u"/api/v1/bad"_s).withContentType(u"application/json"_s), local));
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error().kind, HttpErrorKind::unknown);
-    EXPECT_TRUE(reply.error().error.contains(u"Must be in utc for serialization."_s)) << reply.error().error.toStdString();
+    EXPECT_TRUE(reply.error().error.contains(u"Must be in utc for serialization."_s))
+        << reply.error().error.toStdString();
     EXPECT_FALSE(reply.error().response);
     // The request as it would have gone out.
     EXPECT_EQ(reply.error().request.path, u"/api/v1/bad"_s);

@@ -56,8 +56,7 @@ class SetTimeouts : public Interceptor {
 public:
     SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
         : connect_(connect), receive_(receive)
-    {
-    }
+    {}
     QCoro::Task<HookResult> onRequest(HttpRequest& request) override
     {
         request.connectTimeout = connect_;
@@ -164,9 +163,14 @@ TEST_F(ApiClientTest, AcceptsOnly2xxStatuses)
         int status;
         QByteArray body;
         bool accepted;
-    } cases[] = {{200, R"({"code":0})", true},   {201, R"({"code":0})", true}, {204, "", true},
-                 {299, "[]", true},              {400, R"({"detail":[]})", false},
-                 {401, R"({"detail":"x"})", false}, {404, "not json", false}, {500, "", false}};
+    } cases[] = {{200, R"({"code":0})", true},
+                 {201, R"({"code":0})", true},
+                 {204, "", true},
+                 {299, "[]", true},
+                 {400, R"({"detail":[]})", false},
+                 {401, R"({"detail":"x"})", false},
+                 {404, "not json", false},
+                 {500, "", false}};
     for (const auto& c : cases) {
         server.handler = [&](const SeenRequest&) { return Answer::json(c.body, c.status); };
         auto reply = run(client, client.newRequest("GET", u"/s"_s));
@@ -441,8 +445,11 @@ TEST_F(ApiClientTest, RedirectKeepsOrDropsTheBodyByStatus)
         int status;
         QByteArray method;
         QByteArray bodyAfter;
-    } cases[] = {{307, "POST", R"({"k":"v"})"}, {308, "PUT", R"({"k":"v"})"}, {303, "GET", ""},
-                 {302, "GET", ""},              {301, "GET", ""}};
+    } cases[] = {{307, "POST", R"({"k":"v"})"},
+                 {308, "PUT", R"({"k":"v"})"},
+                 {303, "GET", ""},
+                 {302, "GET", ""},
+                 {301, "GET", ""}};
     for (const auto& c : cases) {
         server.seen.clear();
         server.handler = [&](const SeenRequest& s) {
@@ -501,15 +508,14 @@ TEST_F(ApiClientTest, HooksRunInOrderAfterTheDefaultHook)
     request.body = ordered_json::object();
     ASSERT_TRUE(run(hooked, request));
     // The default hook has already named the body when the given hooks run.
-    EXPECT_EQ(log, (QStringList{u"a request application/json"_s, u"b request application/json"_s,
-                                u"a reply 200"_s, u"b reply 200"_s}));
+    EXPECT_EQ(log, (QStringList{u"a request application/json"_s, u"b request application/json"_s, u"a reply 200"_s,
+                                u"b reply 200"_s}));
 
     log.clear();
     server.handler = [](const SeenRequest&) { return Answer::json(R"({"detail":"no"})", 403); };
     auto refused = run(hooked, hooked.newRequest("GET", u"/x"_s));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(log, (QStringList{u"a request "_s, u"b request "_s, u"a error badResponse"_s,
-                                u"b error badResponse"_s}));
+    EXPECT_EQ(log, (QStringList{u"a request "_s, u"b request "_s, u"a error badResponse"_s, u"b error badResponse"_s}));
 }
 
 namespace {
@@ -565,9 +571,9 @@ TEST_F(ApiClientTest, RequestHookMayWaitWithoutBlockingTheLoop)
 TEST_F(ApiClientTest, HooksMayEndTheChain)
 {
     QStringList log;
-    ApiClient stopping({std::make_shared<EndingHook>(EndingHook::How::rejectRequest),
-                        std::make_shared<Recorder>(u"later"_s, &log)},
-                       optionsFor(server.origin()));
+    ApiClient stopping(
+        {std::make_shared<EndingHook>(EndingHook::How::rejectRequest), std::make_shared<Recorder>(u"later"_s, &log)},
+        optionsFor(server.origin()));
     auto stopped = run(stopping, stopping.newRequest("GET", u"/x"_s));
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().kind, HttpErrorKind::cancel);
@@ -575,9 +581,9 @@ TEST_F(ApiClientTest, HooksMayEndTheChain)
     EXPECT_TRUE(server.seen.isEmpty());
 
     server.handler = [](const SeenRequest&) { return Answer::json("{}", 500); };
-    ApiClient recovering({std::make_shared<EndingHook>(EndingHook::How::resolveError),
-                          std::make_shared<Recorder>(u"later"_s, &log)},
-                         optionsFor(server.origin()));
+    ApiClient recovering(
+        {std::make_shared<EndingHook>(EndingHook::How::resolveError), std::make_shared<Recorder>(u"later"_s, &log)},
+        optionsFor(server.origin()));
     auto recovered = run(recovering, recovering.newRequest("GET", u"/x"_s));
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->statusCode, 299);
@@ -606,9 +612,8 @@ TEST(ApiSharedClients, MadeOnceFromConfigurationWithInstalledInterceptors)
     TestHttpServer server;
     setAppConfig(AppConfig(ordered_json{{"serviceBaseUrl", server.origin().toStdString()}}));
     QStringList log;
-    ApiClient::installInterceptors(ApiClient::Shared::instance, [&] {
-        return InterceptorList{std::make_shared<Recorder>(u"auth"_s, &log)};
-    });
+    ApiClient::installInterceptors(ApiClient::Shared::instance,
+                                   [&] { return InterceptorList{std::make_shared<Recorder>(u"auth"_s, &log)}; });
     ApiClient::installInterceptors(ApiClient::Shared::auth, {});
     ApiClient::resetSharedClients();
 

@@ -62,9 +62,10 @@ protected:
         remember(password);
         const VaultApi api = ApiClient::instance().vaultApi();
         const SrpStartValues start = srpStart(vault.salt, password, vault.salt);
-        auto init = await(api.postVaultLoginInit(vault.id, VaultLoginInitRequest::fromUpdates([&](auto& b) {
-            b.setVaultId(vault.id).setUsername(seal(vault.salt)).setA(seal(start.A));
-        })));
+        auto init =
+            await(api.postVaultLoginInit(vault.id, VaultLoginInitRequest::fromUpdates([&](auto& b) {
+                                             b.setVaultId(vault.id).setUsername(seal(vault.salt)).setA(seal(start.A));
+                                         })));
         EXPECT_TRUE(init) << errorText(init).toStdString();
         if (!init || !init->data || init->data->code() != 0 || !init->data->data())
             return {};
@@ -81,12 +82,12 @@ protected:
         remember(K);
 
         auto verify = await(api.postVaultLoginVerify(vault.id, VaultLoginVerifyRequest::fromUpdates([&](auto& b) {
-            b.setDeviceId(seal(u"linux_endpoints"_s))
-                .setVaultId(vault.id)
-                .setUsername(seal(vault.salt))
-                .setA(seal(start.A))
-                .setClientProof(seal(M1));
-        })));
+                                                         b.setDeviceId(seal(u"linux_endpoints"_s))
+                                                             .setVaultId(vault.id)
+                                                             .setUsername(seal(vault.salt))
+                                                             .setA(seal(start.A))
+                                                             .setClientProof(seal(M1));
+                                                     })));
         EXPECT_TRUE(verify) << errorText(verify).toStdString();
         if (!verify || !verify->data)
             return {};
@@ -129,8 +130,11 @@ protected:
                               qint64 fieldId = 0)
     {
         return PasswordItemFieldIn::fromUpdates([&](PasswordItemFieldInBuilder& b) {
-            b.setFieldName(name).setFieldType(type).setFieldValue(seal(value)).setSortOrder(sortOrder).setFieldId(
-                fieldId);
+            b.setFieldName(name)
+                .setFieldType(type)
+                .setFieldValue(seal(value))
+                .setSortOrder(sortOrder)
+                .setFieldId(fieldId);
         });
     }
 
@@ -232,8 +236,8 @@ TEST_F(EndpointsTest, NewDeviceVerificationDevicesInfoAndDeviceSignOut)
     const QString otherDevice = u"linux_other_"_s + account.deviceId;
     const UserApi auth = authApiClient().userApi();
 
-    auto login = await(auth.postUserLogin(seal(otherDevice), seal(u"Other PC"_s), seal(account.password),
-                                          seal(account.phone)));
+    auto login =
+        await(auth.postUserLogin(seal(otherDevice), seal(u"Other PC"_s), seal(account.password), seal(account.phone)));
     ASSERT_TRUE(login && login->data && login->data->data()) << errorText(login).toStdString();
     EXPECT_EQ(login->data->data()->needVerify(), true);
     const QString pending = open(login->data->data()->accessToken());
@@ -278,8 +282,8 @@ TEST_F(EndpointsTest, NewDeviceVerificationDevicesInfoAndDeviceSignOut)
     EXPECT_EQ(ids, expected);
 
     auto logoutDevice = [&] {
-        return await(user.postUserLogoutDevice(
-            LogoutDeviceRequest::fromUpdates([&](LogoutDeviceRequestBuilder& b) { b.setDeviceId(seal(otherDevice)); })));
+        return await(user.postUserLogoutDevice(LogoutDeviceRequest::fromUpdates(
+            [&](LogoutDeviceRequestBuilder& b) { b.setDeviceId(seal(otherDevice)); })));
     };
     auto out = logoutDevice();
     ASSERT_TRUE(out && out->data) << errorText(out).toStdString();
@@ -318,10 +322,8 @@ TEST_F(EndpointsTest, PasswordResetAndChangeWithTheCallsOwnBearerToken)
     const QString changed = u"Other0Pass"_s + QString::number(QRandomGenerator::global()->bounded(100, 999));
     remember(changed);
     auto changeFrom = [&](const QString& current, const QString& next) {
-        return await(ApiClient::instance().userApi().postUserChangePassword(
-            ChangePasswordRequest::fromUpdates([&](ChangePasswordRequestBuilder& b) {
-                b.setOldPassword(seal(current)).setNewPassword(seal(next));
-            })));
+        return await(ApiClient::instance().userApi().postUserChangePassword(ChangePasswordRequest::fromUpdates(
+            [&](ChangePasswordRequestBuilder& b) { b.setOldPassword(seal(current)).setNewPassword(seal(next)); })));
     };
     // A wrong current password: the 401 reaches the caller and signs no one out, even though
     // the group was taken from the client that handles 401s.
@@ -339,8 +341,8 @@ TEST_F(EndpointsTest, PasswordResetAndChangeWithTheCallsOwnBearerToken)
     EXPECT_EQ(ok->request.headers.value(u"Authorization"_s), u"Bearer "_s + account.token);
     EXPECT_EQ(ok->extra["secure"], kBearerMarker);
 
-    auto login = await(auth.postUserLogin(seal(account.deviceId), seal(account.deviceName), seal(changed),
-                                          seal(account.phone)));
+    auto login =
+        await(auth.postUserLogin(seal(account.deviceId), seal(account.deviceName), seal(changed), seal(account.phone)));
     ASSERT_TRUE(login && login->data) << errorText(login).toStdString();
     EXPECT_EQ(login->data->code(), 0);
 }
@@ -351,7 +353,9 @@ TEST_F(EndpointsTest, HuaweiSignInMakesAFreshClientForEachAttempt)
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const QString code = u"hw-auth-code-"_s + QString::number(QRandomGenerator::global()->generate64(), 16);
         auto reply = await(api.postUserHuaweiLogin(HuaweiLoginRequest::fromUpdates([&](HuaweiLoginRequestBuilder& b) {
-            b.setAuthorizationCode(seal(code)).setDeviceId(seal(u"ohos_endpoints"_s)).setDeviceName(seal(u"HarmonyOS"_s));
+            b.setAuthorizationCode(seal(code))
+                .setDeviceId(seal(u"ohos_endpoints"_s))
+                .setDeviceName(seal(u"HarmonyOS"_s));
         })));
         const HttpRequest& sent = reply ? reply->request : reply.error().request;
         EXPECT_EQ(sent.contentType, u"application/json"_s);
@@ -518,8 +522,8 @@ TEST_F(EndpointsTest, ItemsFromCreationToDeletionAndTheirTags)
     EXPECT_EQ(logs->request.path, u"/api/v1/password_items/%1/logs"_s.arg(itemId));
     bool sawPasswordChange = false;
     for (const PasswordItemLogOut& entry : logs->data->data()) {
-        if (entry.optFieldOldValue() && entry.optFieldNewValue() &&
-            open(*entry.optFieldOldValue()) == password && open(*entry.optFieldNewValue()) == u"new-secret-2"_s)
+        if (entry.optFieldOldValue() && entry.optFieldNewValue() && open(*entry.optFieldOldValue()) == password
+            && open(*entry.optFieldNewValue()) == u"new-secret-2"_s)
             sawPasswordChange = true;
     }
     EXPECT_TRUE(sawPasswordChange);
@@ -574,7 +578,8 @@ TEST_F(EndpointsTest, RepliesTheirCallersCountAsFailures)
     const qint64 itemId = created->data->data();
 
     // Code 0 without data: the delete reads as data false.
-    ASSERT_TRUE(standin.fail({{"path", "/api/v1/password_items/{id}/delete"}, {"status", 200}, {"code", 0}, {"times", 1}}));
+    ASSERT_TRUE(
+        standin.fail({{"path", "/api/v1/password_items/{id}/delete"}, {"status", 200}, {"code", 0}, {"times", 1}}));
     auto deleted = await(items.deletePasswordItem(itemId, vault.session));
     ASSERT_TRUE(deleted && deleted->data) << errorText(deleted).toStdString();
     EXPECT_EQ(deleted->data->code(), 0);
@@ -595,9 +600,12 @@ TEST_F(EndpointsTest, RepliesTheirCallersCountAsFailures)
     EXPECT_EQ(list->data->message(), u"忙"_s);
     EXPECT_TRUE(list->data->data().isEmpty());
 
-    ASSERT_TRUE(standin.fail({{"path", "/api/v1/user/huawei/login"}, {"code", 7}, {"message", "授权失败"}, {"times", 1}}));
+    ASSERT_TRUE(
+        standin.fail({{"path", "/api/v1/user/huawei/login"}, {"code", 7}, {"message", "授权失败"}, {"times", 1}}));
     auto huawei = await(authApiClient().userApi().postUserHuaweiLogin(HuaweiLoginRequest::fromUpdates([&](auto& b) {
-        b.setAuthorizationCode(seal(u"hw-refused-1"_s)).setDeviceId(seal(u"ohos_1"_s)).setDeviceName(seal(u"HarmonyOS"_s));
+        b.setAuthorizationCode(seal(u"hw-refused-1"_s))
+            .setDeviceId(seal(u"ohos_1"_s))
+            .setDeviceName(seal(u"HarmonyOS"_s));
     })));
     ASSERT_TRUE(huawei && huawei->data) << errorText(huawei).toStdString();
     EXPECT_EQ(huawei->data->code(), 7);

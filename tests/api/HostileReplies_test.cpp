@@ -131,7 +131,8 @@ TEST(HostileReplies, ReplySizeIsCappedByTheKindOfCall)
     auto unreadable = await(client.passwordItemsApi().getPasswordItemList(u"s"_s));
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.error().kind, HttpErrorKind::unknown);
-    EXPECT_TRUE(unreadable.error().message.startsWith(u"响应数据解析失败: "_s)) << unreadable.error().message.toStdString();
+    EXPECT_TRUE(unreadable.error().message.startsWith(u"响应数据解析失败: "_s))
+        << unreadable.error().message.toStdString();
     ASSERT_TRUE(unreadable.error().response);
     ASSERT_TRUE(unreadable.error().response->json);
     EXPECT_EQ(unreadable.error().response->json->value("code", std::string()), "zero");
@@ -193,10 +194,12 @@ TEST(HostileReplies, ServiceMessagesAreCutBeforeAnyoneSeesThem)
     const std::string huge(300000, 'x');
     server.handler = [&](const SeenRequest& seen) {
         if (seen.path.endsWith("/detail"_L1))
-            return Answer::json(QByteArray::fromStdString(
-                ordered_json{{"detail", ordered_json::array({{{"msg", huge}, {"loc", {"body"}}}})}}.dump()), 422);
-        return Answer::json(QByteArray::fromStdString(
-            ordered_json{{"code", 1}, {"message", "错误" + huge}, {"data", false}}.dump()));
+            return Answer::json(
+                QByteArray::fromStdString(
+                    ordered_json{{"detail", ordered_json::array({{{"msg", huge}, {"loc", {"body"}}}})}}.dump()),
+                422);
+        return Answer::json(
+            QByteArray::fromStdString(ordered_json{{"code", 1}, {"message", "错误" + huge}, {"data", false}}.dump()));
     };
     LogCapture log;
     const ApiClient client = loggingClient(server.origin());

@@ -52,7 +52,7 @@ TEST(HttpFormBody, KeepsBase64AndOrder)
 TEST(HttpBaseUrl, AcceptsHttpsAndLoopbackOnly)
 {
     for (const QString& ok : {u"https://vault.example"_s, u"https://vault.example:8443"_s, u"http://127.0.0.1:9000"_s,
-                             u"http://localhost:1"_s, u"http://[::1]:2"_s, u"HTTPS://VAULT.EXAMPLE"_s})
+                              u"http://localhost:1"_s, u"http://[::1]:2"_s, u"HTTPS://VAULT.EXAMPLE"_s})
         EXPECT_EQ(checkBaseUrl(ok), std::nullopt) << ok.toStdString();
 
     for (const QString& empty : {QString(), u"vault.example"_s, u"file:///etc/passwd"_s, u"https://"_s}) {
@@ -63,8 +63,8 @@ TEST(HttpBaseUrl, AcceptsHttpsAndLoopbackOnly)
         EXPECT_TRUE(problem->contains(u"\""_s + empty + u"\""_s));
     }
 
-    for (const QString& plain : {u"http://vault.example"_s, u"http://127.0.0.2"_s, u"ftp://vault.example"_s,
-                                u"http://localhost.example"_s}) {
+    for (const QString& plain :
+         {u"http://vault.example"_s, u"http://127.0.0.2"_s, u"ftp://vault.example"_s, u"http://localhost.example"_s}) {
         const auto problem = checkBaseUrl(plain);
         ASSERT_TRUE(problem) << plain.toStdString();
         EXPECT_TRUE(problem->startsWith(u"服务地址必须使用 https"_s)) << problem->toStdString();

@@ -73,8 +73,8 @@ TEST_F(InterceptorsTest, ParallelUnauthorizedRepliesSignOutAndNavigateOnce)
     // Every caller gets its 401, and only after the one sign-out and navigation are done.
     auto call = [this](int signOutsBefore) -> QCoro::Task<bool> {
         auto reply = co_await ApiClient::instance().userApi().getUserInfo();
-        co_return !reply && reply.error().statusCode() == 401 && hooks->signOutsDone == signOutsBefore + 1 &&
-            hooks->routes == QStringList{u"/login"_s};
+        co_return !reply && reply.error().statusCode() == 401 && hooks->signOutsDone == signOutsBefore + 1
+            && hooks->routes == QStringList{u"/login"_s};
     };
     std::vector<QCoro::Task<bool>> calls;
     for (int i = 0; i < 4; ++i)
@@ -151,7 +151,8 @@ TEST_F(InterceptorsTest, WithoutANavigatorThereIsNoTokenAndNoSignOutLockOrNaviga
         EXPECT_EQ(info.error().statusCode(), 401) << "sent without the token";
         EXPECT_FALSE(info.error().request.headers.contains(u"Authorization"_s));
         // The change of password takes its token the same way.
-        auto change = await(authApiClient().userApi().postUserChangePassword(changeRequest(account.password, u"Other0Pass1"_s)));
+        auto change =
+            await(authApiClient().userApi().postUserChangePassword(changeRequest(account.password, u"Other0Pass1"_s)));
         ASSERT_FALSE(change);
         EXPECT_FALSE(change.error().request.headers.contains(u"Authorization"_s));
     }
@@ -270,12 +271,14 @@ TEST_F(LoggingInterceptorTest, UnauthorizedAndForbiddenLinesShowOnlyTheEnvelope)
         o.baseUrl = server.origin();
         return o;
     }();
-    const ApiClient client({std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>()}, options);
+    const ApiClient client({std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>()},
+                           options);
     for (int status : {401, 403}) {
         server.handler = [status](const SeenRequest&) {
-            return Answer::json(R"({"code":)" + QByteArray::number(status) +
-                                    R"(,"message":"已过期","data":{"access_token":"sealed-secret-token"},"echo":"pw"})",
-                                status);
+            return Answer::json(
+                R"({"code":)" + QByteArray::number(status)
+                    + R"(,"message":"已过期","data":{"access_token":"sealed-secret-token"},"echo":"pw"})",
+                status);
         };
         auto reply = await(client.fetch(client.newRequest("GET", u"/api/v1/z"_s)));
         ASSERT_FALSE(reply);

@@ -74,9 +74,11 @@ TEST(RecordJson, SignInRepliesWriteAbsentDataAsNull)
     // need_verify defaults to false; a data without token_type does not read at all.
     const auto ok = read<RegisterResponse>(R"({"code":0,"message":"","data":{"access_token":"t","token_type":"b"}})");
     EXPECT_EQ(ok.data()->needVerify(), std::optional<bool>(false));
-    EXPECT_EQ(written(ok), R"({"code":0,"message":"","data":{"access_token":"t","token_type":"b","need_verify":false}})");
-    EXPECT_EQ(readError<HuaweiLoginResponse>(R"({"code":0,"message":"","data":{"access_token":"t"}})"),
-              wrap(u"HuaweiLoginResponse"_s, wrap(u"LoginResponseData"_s, nullField("LoginResponseData", "tokenType"))));
+    EXPECT_EQ(written(ok),
+              R"({"code":0,"message":"","data":{"access_token":"t","token_type":"b","need_verify":false}})");
+    EXPECT_EQ(
+        readError<HuaweiLoginResponse>(R"({"code":0,"message":"","data":{"access_token":"t"}})"),
+        wrap(u"HuaweiLoginResponse"_s, wrap(u"LoginResponseData"_s, nullField("LoginResponseData", "tokenType"))));
 }
 
 TEST(RecordJson, TruthValueDataDefaultsAndClearing)
@@ -104,14 +106,15 @@ TEST(RecordJson, TruthValueDataDefaultsAndClearing)
 TEST(RecordJson, ListsAndTheirFailures)
 {
     EXPECT_EQ(read<PasswordItemListOut>(R"({"code":0,"message":""})").data().size(), 0);
-    EXPECT_EQ(roundTrip<PasswordVaultListResponse>(R"({"code":0,"message":""})"), R"({"code":0,"message":"","data":[]})");
+    EXPECT_EQ(roundTrip<PasswordVaultListResponse>(R"({"code":0,"message":""})"),
+              R"({"code":0,"message":"","data":[]})");
     EXPECT_EQ(roundTrip<TagListOut>(R"({"code":0,"message":"","data":null})"), R"({"code":0,"message":"","data":[]})");
-    const auto create = PasswordItemCreate::fromUpdates([](PasswordItemCreateBuilder& b) {
-        b.setVaultId(1).setName(u"n"_s).setItemType(u"LOGIN"_s).setRemark(u""_s);
-    });
+    const auto create = PasswordItemCreate::fromUpdates(
+        [](PasswordItemCreateBuilder& b) { b.setVaultId(1).setName(u"n"_s).setItemType(u"LOGIN"_s).setRemark(u""_s); });
     EXPECT_EQ(written(create), R"({"vault_id":1,"name":"n","item_type":"LOGIN","remark":"","fields":[],"tags":[]})");
 
-    const auto list = read<PasswordItemListOut>((std::string(R"({"code":0,"message":"","data":[)") + kItem + "]}").c_str());
+    const auto list =
+        read<PasswordItemListOut>((std::string(R"({"code":0,"message":"","data":[)") + kItem + "]}").c_str());
     ASSERT_EQ(list.data().size(), 1);
     EXPECT_EQ(list.data()[0].fields()[0].isEncrypted(), std::optional<bool>(false));
     EXPECT_EQ(list.data()[0].fields()[0].sortOrder(), std::optional<qint64>(0));
@@ -131,8 +134,10 @@ TEST(RecordJson, ListsAndTheirFailures)
     EXPECT_EQ(readError<TagListOut>(j),
               wrap(u"TagListOut"_s, wrap(u"BuiltList<TagOut>"_s, wrap(u"TagOut"_s, nullField("TagOut", "color")))));
     // A null element fails the list.
-    EXPECT_TRUE(readError<TagListOut>(R"({"code":0,"message":"","data":[null]})")
-                    .startsWith(u"Deserializing to 'TagListOut' failed due to: Deserializing to 'BuiltList<TagOut>' failed due to: "_s));
+    EXPECT_TRUE(
+        readError<TagListOut>(R"({"code":0,"message":"","data":[null]})")
+            .startsWith(
+                u"Deserializing to 'TagListOut' failed due to: Deserializing to 'BuiltList<TagOut>' failed due to: "_s));
     // An item without icon does not read.
     j = Json::parse(kItem);
     j.erase("icon");
@@ -147,10 +152,12 @@ TEST(RecordJson, RequiredNestedRecordMissing)
               uR"(Tried to construct class "PasswordItemOut" with null for non-nullable field "id".)"_s);
     for (const char* text : {R"({"code":0,"message":""})", R"({"code":0,"message":"","data":null})"})
         EXPECT_EQ(readError<UserInfoResponse>(text),
-                  wrap(u"UserInfoResponse"_s, NestedFieldError(u"UserInfoResponse"_s, u"data"_s, nullField("UserInfo", "phone")).text()));
+                  wrap(u"UserInfoResponse"_s,
+                       NestedFieldError(u"UserInfoResponse"_s, u"data"_s, nullField("UserInfo", "phone")).text()));
     EXPECT_EQ(readError<HuaweiWithholdApiResponse>(R"({"code":0,"message":""})"),
-              wrap(u"HuaweiWithholdApiResponse"_s,
-                   NestedFieldError(u"HuaweiWithholdApiResponse"_s, u"data"_s, nullField("HuaweiWithholdResponse", "withholdId")).text()));
+              wrap(u"HuaweiWithholdApiResponse"_s, NestedFieldError(u"HuaweiWithholdApiResponse"_s, u"data"_s,
+                                                                    nullField("HuaweiWithholdResponse", "withholdId"))
+                                                       .text()));
 }
 
 TEST(RecordJson, KeyOrderFollowsDeclarationWhateverTheBuilderOrder)
@@ -158,11 +165,13 @@ TEST(RecordJson, KeyOrderFollowsDeclarationWhateverTheBuilderOrder)
     const auto field = PasswordItemFieldIn::fromUpdates([](PasswordItemFieldInBuilder& b) {
         b.setSortOrder(3).setFieldValue(u"v"_s).setFieldType(u"TEXT"_s).setFieldName(u"n"_s);
     });
-    EXPECT_EQ(written(field),
-              R"({"field_name":"n","field_type":"TEXT","field_value":"v","field_id":0,"is_encrypted":false,"sort_order":3})");
-    EXPECT_EQ(read<PasswordItemFieldIn>(
-                  R"({"sort_order":3,"is_encrypted":false,"field_id":0,"field_value":"v","field_type":"TEXT","field_name":"n"})"),
-              field);
+    EXPECT_EQ(
+        written(field),
+        R"({"field_name":"n","field_type":"TEXT","field_value":"v","field_id":0,"is_encrypted":false,"sort_order":3})");
+    EXPECT_EQ(
+        read<PasswordItemFieldIn>(
+            R"({"sort_order":3,"is_encrypted":false,"field_id":0,"field_value":"v","field_type":"TEXT","field_name":"n"})"),
+        field);
     const auto verify = VaultLoginVerifyRequest::fromUpdates([](VaultLoginVerifyRequestBuilder& b) {
         b.setClientProof(u"m1"_s).setA(u"a"_s).setUsername(u"u"_s).setVaultId(4).setDeviceId(u"d"_s);
     });
@@ -170,15 +179,18 @@ TEST(RecordJson, KeyOrderFollowsDeclarationWhateverTheBuilderOrder)
     // Keys are exact texts: "a" is not "A".
     EXPECT_EQ(readError<VaultLoginInitRequest>(R"({"vault_id":1,"username":"u","a":"x"})"),
               wrap(u"VaultLoginInitRequest"_s, nullField("VaultLoginInitRequest", "A")));
-    EXPECT_EQ(roundTrip<VaultLogoutRequest>(R"({"session_id":"s","vault_id":2})"), R"({"vault_id":2,"session_id":"s"})");
-    EXPECT_EQ(roundTrip<PasswordVaultOut>(
-                  R"({"id":1,"name":"n","salt":"s","image":"i","verify_pwd":"v","is_default":true,"is_lock":false,"created_at":9})"),
-              R"({"id":1,"name":"n","salt":"s","image":"i","verify_pwd":"v","is_default":true,"is_lock":false})");
+    EXPECT_EQ(roundTrip<VaultLogoutRequest>(R"({"session_id":"s","vault_id":2})"),
+              R"({"vault_id":2,"session_id":"s"})");
+    EXPECT_EQ(
+        roundTrip<PasswordVaultOut>(
+            R"({"id":1,"name":"n","salt":"s","image":"i","verify_pwd":"v","is_default":true,"is_lock":false,"created_at":9})"),
+        R"({"id":1,"name":"n","salt":"s","image":"i","verify_pwd":"v","is_default":true,"is_lock":false})");
 }
 
 TEST(RecordJson, VaultLoginDataMapKeepsNullEntries)
 {
-    const auto r = read<VaultLoginInitResponse>(R"({"code":0,"message":"","data":{"salt":null,"B":"b","u":{"x":[1]}}})");
+    const auto r =
+        read<VaultLoginInitResponse>(R"({"code":0,"message":"","data":{"salt":null,"B":"b","u":{"x":[1]}}})");
     ASSERT_TRUE(r.data().has_value());
     const BuiltMap& data = *r.data();
     ASSERT_NE(data.find(u"salt"_s), nullptr);
@@ -186,14 +198,18 @@ TEST(RecordJson, VaultLoginDataMapKeepsNullEntries)
     EXPECT_EQ(data.find(u"missing"_s), nullptr);
     EXPECT_EQ(*data.find(u"B"_s), Json("b"));
     EXPECT_EQ(written(r), R"({"code":0,"message":"","data":{"salt":null,"B":"b","u":{"x":[1]}}})");
-    EXPECT_EQ(roundTrip<VaultLoginVerifyResponse>(R"({"code":0,"message":""})"), R"({"code":0,"message":"","data":{}})");
+    EXPECT_EQ(roundTrip<VaultLoginVerifyResponse>(R"({"code":0,"message":""})"),
+              R"({"code":0,"message":"","data":{}})");
     // Maps compare and hash by entries, whatever their order.
-    const auto reordered = read<VaultLoginInitResponse>(R"({"code":0,"message":"","data":{"u":{"x":[1]},"B":"b","salt":null}})");
+    const auto reordered =
+        read<VaultLoginInitResponse>(R"({"code":0,"message":"","data":{"u":{"x":[1]},"B":"b","salt":null}})");
     EXPECT_EQ(reordered, r);
     EXPECT_EQ(reordered.hashCode(), r.hashCode());
     EXPECT_NE(read<VaultLoginInitResponse>(R"({"code":0,"message":"","data":{"salt":"s"}})"), r);
-    EXPECT_TRUE(readError<VaultLoginInitResponse>(R"({"code":0,"message":"","data":[1]})")
-                    .startsWith(u"Deserializing to 'VaultLoginInitResponse' failed due to: Deserializing to 'BuiltMap<String, JsonObject?>' failed due to: "_s));
+    EXPECT_TRUE(
+        readError<VaultLoginInitResponse>(R"({"code":0,"message":"","data":[1]})")
+            .startsWith(
+                u"Deserializing to 'VaultLoginInitResponse' failed due to: Deserializing to 'BuiltMap<String, JsonObject?>' failed due to: "_s));
 }
 
 TEST(RecordJson, ValidationErrorLocationsAreBareStringsOrIntegers)
@@ -207,18 +223,29 @@ TEST(RecordJson, ValidationErrorLocationsAreBareStringsOrIntegers)
     EXPECT_EQ(loc[1].anyOf().valueAt(1) != nullptr, true);
     EXPECT_EQ(written(e), R"({"detail":[{"loc":["body",3],"msg":"m","type":"t"}]})");
     EXPECT_EQ(registry().serialize(loc[0]).dump(), R"("body")");
-    EXPECT_EQ(registry().deserialize<ValidationErrorLocInner>(Json(7)), loc[1].rebuild([](auto& b) {
-        b.setAnyOf(AnyOf::ofInteger(7));
-    }));
+    EXPECT_EQ(registry().deserialize<ValidationErrorLocInner>(Json(7)),
+              loc[1].rebuild([](auto& b) { b.setAnyOf(AnyOf::ofInteger(7)); }));
 
     for (const char* bad : {"1.5", "true", "{}", "[]", "null"}) {
         const QString text = readError<HTTPValidationError>(
             (std::string(R"({"detail":[{"loc":["body",)") + bad + R"(],"msg":"m","type":"t"}]})").c_str());
-        EXPECT_EQ(text, wrap(u"HTTPValidationError"_s, wrap(u"BuiltList<ValidationError>"_s,
-                      wrap(u"ValidationError"_s, wrap(u"BuiltList<ValidationErrorLocInner>"_s,
-                          bad == std::string("null") ? u"a list element is null"_s
-                                                     : wrap(u"ValidationErrorLocInner"_s, wrap(u"AnyOf<String, int>"_s,
-                                                           u"failed to deserialize to any of the provided types: AnyOf<String, int>"_s)))))))
+        EXPECT_EQ(
+            text,
+            wrap(
+                u"HTTPValidationError"_s,
+                wrap(
+                    u"BuiltList<ValidationError>"_s,
+                    wrap(
+                        u"ValidationError"_s,
+                        wrap(
+                            u"BuiltList<ValidationErrorLocInner>"_s,
+                            bad == std::string("null")
+                                ? u"a list element is null"_s
+                                : wrap(
+                                    u"ValidationErrorLocInner"_s,
+                                    wrap(
+                                        u"AnyOf<String, int>"_s,
+                                        u"failed to deserialize to any of the provided types: AnyOf<String, int>"_s)))))))
             << bad;
     }
     EXPECT_EQ(roundTrip<HTTPValidationError>("{}"), "{}");
@@ -228,17 +255,21 @@ TEST(RecordJson, ValidationErrorLocationsAreBareStringsOrIntegers)
 
 TEST(RecordJson, OptionalFieldsAbsentOrNullAreLeftOut)
 {
-    EXPECT_EQ(roundTrip<UserInfo>(R"({"phone":"p","nickname":"n","avatar":"a","is_vip":0,"vip_type":"","is_permanent":false,
+    EXPECT_EQ(
+        roundTrip<UserInfo>(R"({"phone":"p","nickname":"n","avatar":"a","is_vip":0,"vip_type":"","is_permanent":false,
         "created_at":1,"updated_at":2,"vip_expire_time":null,"remaining_days":null})"),
-              R"({"phone":"p","nickname":"n","avatar":"a","is_vip":0,"vip_type":"","is_permanent":false,"created_at":1,"updated_at":2})");
-    EXPECT_EQ(roundTrip<PasswordItemLogOut>(R"({"action":"UPDATE","opt_field_type":"T","opt_field_old_name":"a",
+        R"({"phone":"p","nickname":"n","avatar":"a","is_vip":0,"vip_type":"","is_permanent":false,"created_at":1,"updated_at":2})");
+    EXPECT_EQ(
+        roundTrip<PasswordItemLogOut>(R"({"action":"UPDATE","opt_field_type":"T","opt_field_old_name":"a",
         "opt_field_new_name":"b","created_at":1,"opt_field_old_value":null,"opt_field_new_value":"n"})"),
-              R"({"action":"UPDATE","opt_field_type":"T","opt_field_old_name":"a","opt_field_new_name":"b","created_at":1,"opt_field_new_value":"n","is_encrypted":false})");
-    EXPECT_EQ(readError<BaseResponse>(R"({"code":0,"message":null})"), wrap(u"BaseResponse"_s, nullField("BaseResponse", "message")));
-    EXPECT_EQ(roundTrip<ProductPackageInfo>(R"({"id":1,"name":"n","product_type":"vip","price":"12.00","currency":"CNY",
+        R"({"action":"UPDATE","opt_field_type":"T","opt_field_old_name":"a","opt_field_new_name":"b","created_at":1,"opt_field_new_value":"n","is_encrypted":false})");
+    EXPECT_EQ(readError<BaseResponse>(R"({"code":0,"message":null})"),
+              wrap(u"BaseResponse"_s, nullField("BaseResponse", "message")));
+    EXPECT_EQ(
+        roundTrip<ProductPackageInfo>(R"({"id":1,"name":"n","product_type":"vip","price":"12.00","currency":"CNY",
         "sort_order":0,"is_active":true,"created_at":"2024-03-05T10:00:00+02:00","updated_at":"2024-03-05T08:00:00.5Z"})"),
-              R"({"id":1,"name":"n","product_type":"vip","price":"12.00","currency":"CNY","sort_order":0,"is_active":true,)"
-              R"("created_at":"2024-03-05T08:00:00.000Z","updated_at":"2024-03-05T08:00:00.500Z"})");
+        R"({"id":1,"name":"n","product_type":"vip","price":"12.00","currency":"CNY","sort_order":0,"is_active":true,)"
+        R"("created_at":"2024-03-05T08:00:00.000Z","updated_at":"2024-03-05T08:00:00.500Z"})");
 }
 
 TEST(RecordJson, StrictKindsAndIntegerRange)
@@ -253,8 +284,8 @@ TEST(RecordJson, StrictKindsAndIntegerRange)
         {"-1", true, -1},
         {"9223372036854775807", true, std::numeric_limits<qint64>::max()},
         {"-9223372036854775808", true, std::numeric_limits<qint64>::min()},
-        {"9223372036854775808", false, 0},     // beyond int64, still within uint64
-        {"18446744073709551616", false, 0},    // beyond uint64: the parser makes a double
+        {"9223372036854775808", false, 0},  // beyond int64, still within uint64
+        {"18446744073709551616", false, 0},  // beyond uint64: the parser makes a double
         {"-9223372036854775809", false, 0},
         {"1e2", false, 0},
         {"1.0", false, 0},
@@ -266,29 +297,34 @@ TEST(RecordJson, StrictKindsAndIntegerRange)
         if (c.reads) {
             EXPECT_EQ(read<BaseResponse>(text.c_str()).code(), c.value) << c.code;
         } else {
-            EXPECT_TRUE(readError<BaseResponse>(text.c_str())
-                            .startsWith(u"Deserializing to 'BaseResponse' failed due to: Deserializing to 'int' failed due to: "_s))
+            EXPECT_TRUE(
+                readError<BaseResponse>(text.c_str())
+                    .startsWith(
+                        u"Deserializing to 'BaseResponse' failed due to: Deserializing to 'int' failed due to: "_s))
                 << c.code;
         }
     }
     for (const char* data : {"0", "1", "\"true\""})
-        EXPECT_TRUE(readError<PasswordVaultResponse>((std::string(R"({"code":0,"message":"","data":)") + data + "}").c_str())
-                        .contains(u"Deserializing to 'bool' failed due to: "_s));
+        EXPECT_TRUE(
+            readError<PasswordVaultResponse>((std::string(R"({"code":0,"message":"","data":)") + data + "}").c_str())
+                .contains(u"Deserializing to 'bool' failed due to: "_s));
     EXPECT_TRUE(readError<WechatPayNotifyResponse>(R"({"code":0,"message":""})").contains(u"'String'"_s));
     EXPECT_EQ(read<WechatPayNotifyResponse>(R"({"code":"SUCCESS","message":""})").code(), u"SUCCESS");
-    EXPECT_TRUE(readError<WechatPayOrderResponse>(R"({"order_no":"o","code_url":"c","amount":1,"currency":"CNY","created_at":"2024-01-01T00:00:00Z"})")
-                    .contains(u"'String'"_s));
+    EXPECT_TRUE(
+        readError<WechatPayOrderResponse>(
+            R"({"order_no":"o","code_url":"c","amount":1,"currency":"CNY","created_at":"2024-01-01T00:00:00Z"})")
+            .contains(u"'String'"_s));
 }
 
 TEST(RecordJson, InvalidUtf8NeverReachesARecord)
 {
     const std::string badTexts[] = {
-        "\xff",                  // not a UTF-8 byte
-        "ab\xc3",                // cut short
-        "\xc0\xaf",              // overlong
-        "\xed\xa0\x80",          // a surrogate
-        "\xf4\x90\x80\x80",      // beyond U+10FFFF
-        "\xe5\xaf",              // cut short after a lead byte
+        "\xff",  // not a UTF-8 byte
+        "ab\xc3",  // cut short
+        "\xc0\xaf",  // overlong
+        "\xed\xa0\x80",  // a surrogate
+        "\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "\xe5\xaf",  // cut short after a lead byte
         std::string("okokokok\x80", 9),
     };
     for (const std::string& bad : badTexts) {
@@ -305,9 +341,11 @@ TEST(RecordJson, InvalidUtf8NeverReachesARecord)
     // The JSON parser refuses such text before any record sees it.
     EXPECT_TRUE(Json::parse(std::string("{\"code\":0,\"message\":\"\xff\"}"), nullptr, false).is_discarded());
 
-    const auto r = read<BaseResponse>("{\"code\":0,\"message\":\"\xe5\xaf\x86\xe7\xa0\x81 \xf0\x9f\x94\x91 \\ud83d\\udd11\"}");
+    const auto r =
+        read<BaseResponse>("{\"code\":0,\"message\":\"\xe5\xaf\x86\xe7\xa0\x81 \xf0\x9f\x94\x91 \\ud83d\\udd11\"}");
     EXPECT_EQ(r.message(), u"密码 🔑 🔑"_s);
-    EXPECT_EQ(written(r), "{\"code\":0,\"message\":\"\xe5\xaf\x86\xe7\xa0\x81 \xf0\x9f\x94\x91 \xf0\x9f\x94\x91\",\"data\":false}");
+    EXPECT_EQ(written(r),
+              "{\"code\":0,\"message\":\"\xe5\xaf\x86\xe7\xa0\x81 \xf0\x9f\x94\x91 \xf0\x9f\x94\x91\",\"data\":false}");
 }
 
 TEST(RecordJson, MalformedJsonAndNonObjectsFailCleanly)
@@ -318,7 +356,8 @@ TEST(RecordJson, MalformedJsonAndNonObjectsFailCleanly)
         EXPECT_TRUE(readError<BaseResponse>(parsed).startsWith(u"Deserializing to 'BaseResponse' failed due to: "_s));
     }
     for (const char* text : {"null", "[]", "\"x\"", "0"})
-        EXPECT_TRUE(readError<PasswordItemListOut>(text).startsWith(u"Deserializing to 'PasswordItemListOut' failed due to: expected a JSON object"_s))
+        EXPECT_TRUE(readError<PasswordItemListOut>(text).startsWith(
+            u"Deserializing to 'PasswordItemListOut' failed due to: expected a JSON object"_s))
             << text;
 }
 
@@ -334,15 +373,18 @@ TEST(RecordJson, DateTimesTravelInUtc)
         EXPECT_TRUE(e.text().contains(u"Must be in utc for serialization."_s));
         EXPECT_TRUE(e.text().contains(u"dateTime"_s));
     }
-    const auto utc = local.rebuild([](HuaweiPresignResponseBuilder& rb) { rb.setCreatedAt(*DateTime::utc(2024, 3, 5, 10, 0, 0, 0, 7)); });
+    const auto utc = local.rebuild(
+        [](HuaweiPresignResponseBuilder& rb) { rb.setCreatedAt(*DateTime::utc(2024, 3, 5, 10, 0, 0, 0, 7)); });
     EXPECT_EQ(written(utc), R"({"pre_sign_no":"p","withhold_status":"s","created_at":"2024-03-05T10:00:00.000007Z"})");
     EXPECT_EQ(registry().deserialize<HuaweiPresignResponse>(registry().serialize(utc)), utc);
-    EXPECT_EQ(roundTrip<HuaweiSubscriptionQueryResponse>(R"({"withhold_id":"w","huawei_order_id":"h","subscription_status":"s",
+    EXPECT_EQ(
+        roundTrip<HuaweiSubscriptionQueryResponse>(
+            R"({"withhold_id":"w","huawei_order_id":"h","subscription_status":"s",
         "withhold_status":"s","withhold_amount":"1.00","withhold_currency":"CNY","withhold_cycle":"month","auto_renew":true,
         "created_at":"2024-01-01 08:00:00+0800","updated_at":"20240101T000000Z","end_time":null})"),
-              R"({"withhold_id":"w","huawei_order_id":"h","subscription_status":"s","withhold_status":"s","withhold_amount":"1.00",)"
-              R"("withhold_currency":"CNY","withhold_cycle":"month","auto_renew":true,"created_at":"2024-01-01T00:00:00.000Z",)"
-              R"("updated_at":"2024-01-01T00:00:00.000Z"})");
+        R"({"withhold_id":"w","huawei_order_id":"h","subscription_status":"s","withhold_status":"s","withhold_amount":"1.00",)"
+        R"("withhold_currency":"CNY","withhold_cycle":"month","auto_renew":true,"created_at":"2024-01-01T00:00:00.000Z",)"
+        R"("updated_at":"2024-01-01T00:00:00.000Z"})");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -376,8 +418,9 @@ TEST(RecordRegistry, BuilderFactories)
     };
     const FullType map(u"BuiltMap"_s, {FullType(u"String"_s), FullType(u"JsonObject"_s, {}, true)});
     EXPECT_EQ(registry().builderFactoryCount(), 12);
-    for (const char* e : {"PasswordItemFieldIn", "String", "PasswordItemFieldOut", "TagOut", "PasswordItemLogOut", "PasswordItemOut",
-                          "PasswordVaultOut", "ProductPackageInfo", "UserDeviceInfo", "ValidationError", "ValidationErrorLocInner"}) {
+    for (const char* e :
+         {"PasswordItemFieldIn", "String", "PasswordItemFieldOut", "TagOut", "PasswordItemLogOut", "PasswordItemOut",
+          "PasswordVaultOut", "ProductPackageInfo", "UserDeviceInfo", "ValidationError", "ValidationErrorLocInner"}) {
         const BuilderFactory* f = registry().builderFactory(list(e));
         ASSERT_NE(f, nullptr) << e;
         EXPECT_EQ(registry().builderFactory(list(e, true)), f) << e;
@@ -418,11 +461,19 @@ TEST(RecordRegistry, AnyOfWithoutAlternativesFails)
 TEST(RecordRegistry, UserInfoThroughItsOwnSerializerObject)
 {
     const auto user = UserInfo::fromUpdates([](UserInfoBuilder& b) {
-        b.setPhone(u"138"_s).setNickname(u"n"_s).setAvatar(u""_s).setIsVip(1).setVipType(u"year"_s).setIsPermanent(false)
-            .setCreatedAt(1).setUpdatedAt(2).setVipExpireTime(99);
+        b.setPhone(u"138"_s)
+            .setNickname(u"n"_s)
+            .setAvatar(u""_s)
+            .setIsVip(1)
+            .setVipType(u"year"_s)
+            .setIsPermanent(false)
+            .setCreatedAt(1)
+            .setUpdatedAt(2)
+            .setVipExpireTime(99);
     });
     const Json j = registry().serializeWith(UserInfoSerializer{}, user);
-    EXPECT_EQ(j.dump(), R"({"phone":"138","nickname":"n","avatar":"","is_vip":1,"vip_type":"year","is_permanent":false,)"
-                        R"("created_at":1,"updated_at":2,"vip_expire_time":99})");
+    EXPECT_EQ(j.dump(),
+              R"({"phone":"138","nickname":"n","avatar":"","is_vip":1,"vip_type":"year","is_permanent":false,)"
+              R"("created_at":1,"updated_at":2,"vip_expire_time":99})");
     EXPECT_EQ(registry().deserializeWith(UserInfoSerializer{}, j), user);
 }

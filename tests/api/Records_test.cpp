@@ -90,7 +90,10 @@ QString readError(const ValueSerializer& s, const Json& json)
     return u"(no error)"_s;
 }
 
-QString wrap(QLatin1StringView type, const QString& inner) { return DeserializationError::wrapping(QString(type), inner).text(); }
+QString wrap(QLatin1StringView type, const QString& inner)
+{
+    return DeserializationError::wrapping(QString(type), inner).text();
+}
 
 }  // namespace
 
@@ -99,22 +102,25 @@ QString wrap(QLatin1StringView type, const QString& inner) { return Deserializat
 
 TEST(RecordCatalog, HoldsTheSeventyTwoRecordsInRegistrationOrder)
 {
-    const QStringList expected = QStringLiteral(
-        "BaseResponse ChangePasswordRequest ChangePasswordResponse HTTPValidationError HuaweiLoginRequest "
-        "HuaweiLoginResponse HuaweiNotifyResponse HuaweiPresignApiResponse HuaweiPresignRequest "
-        "HuaweiPresignResponse HuaweiSubscriptionQueryApiResponse HuaweiSubscriptionQueryResponse "
-        "HuaweiWithholdApiResponse HuaweiWithholdRequest HuaweiWithholdResponse LoginResponse LoginResponseData "
-        "LogoutDeviceRequest LogoutDeviceResponse PasswordItemCreate PasswordItemCreateOut PasswordItemDetailOut "
-        "PasswordItemFavoriteIn PasswordItemFieldIn PasswordItemFieldOut PasswordItemListOut PasswordItemLogListOut "
-        "PasswordItemLogOut PasswordItemOut PasswordItemUpdateOut PasswordVaultCreate PasswordVaultListResponse "
-        "PasswordVaultOut PasswordVaultResponse ProductPackageInfo ProductPackageListResponse RegisterRequest "
-        "RegisterResponse ResetPasswordRequest ResetPasswordResponse SendCodeRequest SendCodeResponse TagBindIn "
-        "TagBindOut TagCreateIn TagCreateOut TagDeleteOut TagListOut TagOut TagUnbindIn TagUnbindOut "
-        "UserDeviceInfo UserDevicesResponse UserInfo UserInfoResponse ValidationError ValidationErrorLocInner "
-        "VaultLoginInitRequest VaultLoginInitResponse VaultLoginVerifyRequest VaultLoginVerifyResponse "
-        "VaultLogoutRequest VerifyTokenRequest VerifyTokenResponse WechatLoginRequest WechatLoginResponse "
-        "WechatPayNotifyResponse WechatPayOrderApiResponse WechatPayOrderQueryApiResponse "
-        "WechatPayOrderQueryResponse WechatPayOrderRequest WechatPayOrderResponse").split(u' ');
+    const QStringList expected =
+        QStringLiteral(
+            "BaseResponse ChangePasswordRequest ChangePasswordResponse HTTPValidationError HuaweiLoginRequest "
+            "HuaweiLoginResponse HuaweiNotifyResponse HuaweiPresignApiResponse HuaweiPresignRequest "
+            "HuaweiPresignResponse HuaweiSubscriptionQueryApiResponse HuaweiSubscriptionQueryResponse "
+            "HuaweiWithholdApiResponse HuaweiWithholdRequest HuaweiWithholdResponse LoginResponse LoginResponseData "
+            "LogoutDeviceRequest LogoutDeviceResponse PasswordItemCreate PasswordItemCreateOut PasswordItemDetailOut "
+            "PasswordItemFavoriteIn PasswordItemFieldIn PasswordItemFieldOut PasswordItemListOut "
+            "PasswordItemLogListOut "
+            "PasswordItemLogOut PasswordItemOut PasswordItemUpdateOut PasswordVaultCreate PasswordVaultListResponse "
+            "PasswordVaultOut PasswordVaultResponse ProductPackageInfo ProductPackageListResponse RegisterRequest "
+            "RegisterResponse ResetPasswordRequest ResetPasswordResponse SendCodeRequest SendCodeResponse TagBindIn "
+            "TagBindOut TagCreateIn TagCreateOut TagDeleteOut TagListOut TagOut TagUnbindIn TagUnbindOut "
+            "UserDeviceInfo UserDevicesResponse UserInfo UserInfoResponse ValidationError ValidationErrorLocInner "
+            "VaultLoginInitRequest VaultLoginInitResponse VaultLoginVerifyRequest VaultLoginVerifyResponse "
+            "VaultLogoutRequest VerifyTokenRequest VerifyTokenResponse WechatLoginRequest WechatLoginResponse "
+            "WechatPayNotifyResponse WechatPayOrderApiResponse WechatPayOrderQueryApiResponse "
+            "WechatPayOrderQueryResponse WechatPayOrderRequest WechatPayOrderResponse")
+            .split(u' ');
     QStringList names;
     for (const RecordInfo& r : recordCatalog())
         names << QString(r.wireName);
@@ -225,9 +231,10 @@ TEST(RecordCatalog, MissingRequiredFieldsAreNamedAndNullCountsAsMissing)
                     j[utf8(f.key)] = nullptr;
                 else
                     j.erase(utf8(f.key));
-                const QString inner = f.kind == FieldKind::record
-                                          ? NestedFieldError(name, QString(f.name), *emptyBuildError(f.elementType)).text()
-                                          : NullFieldError(name, QString(f.name)).text();
+                const QString inner =
+                    f.kind == FieldKind::record
+                        ? NestedFieldError(name, QString(f.name), *emptyBuildError(f.elementType)).text()
+                        : NullFieldError(name, QString(f.name)).text();
                 EXPECT_EQ(readError(*r.serializer, j), wrap(r.wireName, inner)) << f.name.data();
             }
         }
@@ -257,8 +264,8 @@ TEST(RecordCatalog, WronglyTypedValuesFailWrappedOncePerLevel)
                 const QString text = readError(*r.serializer, j);
                 const QString prefix = u"Deserializing to '"_s + QString(r.wireName) + u"' failed due to: "_s
                                        + u"Deserializing to '"_s + QString(f.typeText) + u"' failed due to: "_s;
-                EXPECT_TRUE(text.startsWith(prefix)) << r.wireName.data() << "." << f.name.data() << " = "
-                                                     << bad.dump() << ": " << text.toStdString();
+                EXPECT_TRUE(text.startsWith(prefix))
+                    << r.wireName.data() << "." << f.name.data() << " = " << bad.dump() << ": " << text.toStdString();
                 ++checked;
             }
         }
@@ -288,7 +295,8 @@ TEST(RecordBuilder, FirstMissingRequiredFieldInDeclarationOrder)
         VaultLoginInitRequest::fromUpdates([](VaultLoginInitRequestBuilder&) {});
         FAIL();
     } catch (const NullFieldError& e) {
-        EXPECT_EQ(e.text(), uR"(Tried to construct class "VaultLoginInitRequest" with null for non-nullable field "vaultId".)"_s);
+        EXPECT_EQ(e.text(),
+                  uR"(Tried to construct class "VaultLoginInitRequest" with null for non-nullable field "vaultId".)"_s);
     }
     try {
         VaultLoginVerifyRequest::fromUpdates([](VaultLoginVerifyRequestBuilder& b) {
@@ -316,12 +324,22 @@ TEST(RecordBuilder, FailingNestedBuilderWinsOverMissingPlainField)
         b.build();
         FAIL();
     } catch (const NestedFieldError& e) {
-        EXPECT_EQ(e.text(), uR"(Tried to build class "PasswordItemDetailOut" but nested builder for field "data" threw: )"
-                            uR"(Tried to construct class "PasswordItemOut" with null for non-nullable field "id".)"_s);
+        EXPECT_EQ(e.text(),
+                  uR"(Tried to build class "PasswordItemDetailOut" but nested builder for field "data" threw: )"
+                  uR"(Tried to construct class "PasswordItemOut" with null for non-nullable field "id".)"_s);
     }
     // The builder keeps its slots: filling what was missing makes the build succeed.
-    b.data().setId(1).setVaultId(2).setName(u"n"_s).setItemType(u"LOGIN"_s).setIcon(u""_s).setFavorite(false)
-        .setArchive(false).setRemark(u""_s).setCreatedAt(0).setUpdatedAt(0);
+    b.data()
+        .setId(1)
+        .setVaultId(2)
+        .setName(u"n"_s)
+        .setItemType(u"LOGIN"_s)
+        .setIcon(u""_s)
+        .setFavorite(false)
+        .setArchive(false)
+        .setRemark(u""_s)
+        .setCreatedAt(0)
+        .setUpdatedAt(0);
     try {
         b.build();
         FAIL();
@@ -337,8 +355,16 @@ TEST(RecordBuilder, FailingNestedBuilderWinsOverMissingPlainField)
 TEST(RecordBuilder, UntouchedListsBuildEmptyAndUntouchedOptionalNestedStaysAbsent)
 {
     const auto item = PasswordItemOut::fromUpdates([](PasswordItemOutBuilder& b) {
-        b.setId(1).setVaultId(2).setName(u"n"_s).setItemType(u"LOGIN"_s).setIcon(u"i"_s).setFavorite(true)
-            .setArchive(false).setRemark(u"r"_s).setCreatedAt(10).setUpdatedAt(20);
+        b.setId(1)
+            .setVaultId(2)
+            .setName(u"n"_s)
+            .setItemType(u"LOGIN"_s)
+            .setIcon(u"i"_s)
+            .setFavorite(true)
+            .setArchive(false)
+            .setRemark(u"r"_s)
+            .setCreatedAt(10)
+            .setUpdatedAt(20);
     });
     EXPECT_TRUE(item.fields().isEmpty());
     EXPECT_TRUE(item.tags().isEmpty());
@@ -366,8 +392,16 @@ TEST(RecordBuilder, ToBuilderAndRebuildShareUntilChanged)
 {
     const auto tag = TagOut::fromUpdates([](TagOutBuilder& b) { b.setId(3).setName(u"work"_s).setColor(u"#f00"_s); });
     const auto item = PasswordItemOut::fromUpdates([&](PasswordItemOutBuilder& b) {
-        b.setId(1).setVaultId(2).setName(u"n"_s).setItemType(u"LOGIN"_s).setIcon(u"i"_s).setFavorite(true)
-            .setArchive(false).setRemark(u"r"_s).setCreatedAt(10).setUpdatedAt(20);
+        b.setId(1)
+            .setVaultId(2)
+            .setName(u"n"_s)
+            .setItemType(u"LOGIN"_s)
+            .setIcon(u"i"_s)
+            .setFavorite(true)
+            .setArchive(false)
+            .setRemark(u"r"_s)
+            .setCreatedAt(10)
+            .setUpdatedAt(20);
         b.tags().add(tag);
     });
 
@@ -398,7 +432,8 @@ TEST(RecordBuilder, ToBuilderAndRebuildShareUntilChanged)
     EXPECT_TRUE(replaced.tags().isSameList(item.tags()));
     // Loading replaces the defaults with the record's own values, unset ones included.
     const auto field = PasswordItemFieldOut::fromUpdates([](PasswordItemFieldOutBuilder& fb) {
-        fb.setFieldName(u"f"_s).setFieldType(u"TEXT"_s).setFieldValue(u"v"_s).setId(1).setItemId(2).setFieldId(std::nullopt);
+        fb.setFieldName(u"f"_s).setFieldType(u"TEXT"_s).setFieldValue(u"v"_s).setId(1).setItemId(2).setFieldId(
+            std::nullopt);
     });
     EXPECT_FALSE(field.fieldId().has_value());
     EXPECT_FALSE(field.toBuilder().setFieldValue(u"w"_s).build().fieldId().has_value());
@@ -483,7 +518,10 @@ TEST(RecordValue, TextForms)
 
     // Absent optional fields print nothing; negative integers keep their sign.
     const auto log = PasswordItemLogOut::fromUpdates([](PasswordItemLogOutBuilder& b) {
-        b.setAction(u"UPDATE"_s).setOptFieldType(u"TEXT"_s).setOptFieldOldName(u"a"_s).setOptFieldNewName(u"b"_s)
+        b.setAction(u"UPDATE"_s)
+            .setOptFieldType(u"TEXT"_s)
+            .setOptFieldOldName(u"a"_s)
+            .setOptFieldNewName(u"b"_s)
             .setCreatedAt(-5);
     });
     EXPECT_EQ(log.toString(), u"PasswordItemLogOut {\n  action=UPDATE,\n  optFieldType=TEXT,\n  optFieldOldName=a,\n"
@@ -495,7 +533,8 @@ TEST(RecordValue, TextForms)
 
 TEST(RecordValue, TextFormsOnTwoThreadsDoNotDisturbEachOther)
 {
-    const auto item = registry().deserialize<PasswordItemListOut>(sampleRecord(QLatin1StringView("PasswordItemListOut")));
+    const auto item =
+        registry().deserialize<PasswordItemListOut>(sampleRecord(QLatin1StringView("PasswordItemListOut")));
     const QString expected = item.toString();
     QString results[2];
     std::unique_ptr<QThread> threads[2];

@@ -27,9 +27,9 @@
 #include <optional>
 
 // Skips a test that needs the stand-in's failure controls when a configured service is used.
-#define TAMSORA_NEEDS_CONTROLS()                                                                   \
-    if (!controls()) {                                                                             \
-        GTEST_SKIP() << TAMSORA_NO_STANDIN_TEXT;                                                    \
+#define TAMSORA_NEEDS_CONTROLS()                 \
+    if (!controls()) {                           \
+        GTEST_SKIP() << TAMSORA_NO_STANDIN_TEXT; \
     }
 
 namespace tamsora::test {
@@ -169,13 +169,14 @@ protected:
         remember(account.password);
         remember(TestService::get().smsCode());
         EXPECT_TRUE(sendCode(account.phone));
-        auto reply = await(authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-            b.setPhone(seal(account.phone))
-                .setPassword(seal(account.password))
-                .setCode(seal(TestService::get().smsCode()))
-                .setDeviceId(seal(account.deviceId))
-                .setDeviceName(seal(account.deviceName));
-        })));
+        auto reply = await(
+            authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+                b.setPhone(seal(account.phone))
+                    .setPassword(seal(account.password))
+                    .setCode(seal(TestService::get().smsCode()))
+                    .setDeviceId(seal(account.deviceId))
+                    .setDeviceName(seal(account.deviceName));
+            })));
         EXPECT_TRUE(reply) << reply.error().text().toStdString();
         if (reply && reply->data && reply->data->data()) {
             EXPECT_EQ(reply->data->code(), 0);

@@ -30,10 +30,7 @@ namespace {
 const QString kPassword = QStringLiteral("Passw0rdOne");
 const QString kMasterPassword = QStringLiteral("Vault#Pass9");
 
-std::string sealed(const QString& text)
-{
-    return sealForServer(text).toStdString();
-}
+std::string sealed(const QString& text) { return sealForServer(text).toStdString(); }
 
 QString opened(const Json& value)
 {
@@ -60,10 +57,7 @@ template <class R>
     }
 }
 
-Headers bearer(const QString& token)
-{
-    return {{"Authorization", "Bearer " + token.toLatin1()}};
-}
+Headers bearer(const QString& token) { return {{"Authorization", "Bearer " + token.toLatin1()}}; }
 
 // An empty session id is still sent, as an empty header (a null value would drop it).
 Headers inVault(const QString& token, const QString& session)
@@ -140,10 +134,10 @@ protected:
     {
         sendCode(phone);
         const auto reply = standin->postJson("/api/v1/user/register", {{"phone", sealed(phone)},
-                                                                         {"password", sealed(kPassword)},
-                                                                         {"code", sealed(standin->smsCode())},
-                                                                         {"device_id", sealed(deviceId)},
-                                                                         {"device_name", sealed("Linux test")}});
+                                                                       {"password", sealed(kPassword)},
+                                                                       {"code", sealed(standin->smsCode())},
+                                                                       {"device_id", sealed(deviceId)},
+                                                                       {"device_name", sealed("Linux test")}});
         const Json json = reply.json();
         EXPECT_EQ(json.value("code", -1), 0) << reply.body.toStdString();
         EXPECT_TRUE(readsAs<RegisterResponse>(json));
@@ -187,11 +181,12 @@ protected:
     {
         const QString base = QStringLiteral("/api/v1/vault/%1/login/").arg(vault.id);
         const SrpStartValues start = srpStart(vault.salt, password, vault.salt);
-        const Json init = standin
-                              ->postJson(base + "init",
-                                         {{"vault_id", vault.id}, {"username", sealed(vault.salt)}, {"A", sealed(start.A)}},
-                                         bearer(token))
-                              .json();
+        const Json init =
+            standin
+                ->postJson(base + "init",
+                           {{"vault_id", vault.id}, {"username", sealed(vault.salt)}, {"A", sealed(start.A)}},
+                           bearer(token))
+                .json();
         EXPECT_EQ(init.value("code", -1), 0) << init.dump();
         EXPECT_TRUE(readsAs<VaultLoginInitResponse>(init));
         EXPECT_EQ(keysOf(init["data"]), QStringList({"salt", "B", "u"}));
@@ -220,8 +215,8 @@ protected:
 
     static Json field(const char* name, const char* type, const QString& value, qint64 fieldId, qint64 sortOrder)
     {
-        return {{"field_name", name},      {"field_type", type}, {"field_value", sealed(value)},
-                {"field_id", fieldId},     {"is_encrypted", false}, {"sort_order", sortOrder}};
+        return {{"field_name", name},  {"field_type", type},    {"field_value", sealed(value)},
+                {"field_id", fieldId}, {"is_encrypted", false}, {"sort_order", sortOrder}};
     }
 
     static inline StandinProcess* standin = nullptr;
@@ -292,10 +287,9 @@ TEST_F(StandinTest, RoundTripFromRegistrationToItemsAndTheirLog)
     update["fields"] = {field("用户名", "USERNAME", "me@example.com", userFieldId, 0),
                         field("密码", "PASSWORD", "new-secret", passwordFieldId, 1), field("备注", "NOTES", "n", 0, 2)};
     update["tags"] = {"工作"};
-    const auto updated = standin->request("PUT", QStringLiteral("/api/v1/password_items/%1/update").arg(itemId),
-                                          QByteArray::fromStdString(update.dump()),
-                                          inVault(token, vault.session) << qMakePair(QByteArray("Content-Type"),
-                                                                                     QByteArray("application/json")));
+    const auto updated = standin->request(
+        "PUT", QStringLiteral("/api/v1/password_items/%1/update").arg(itemId), QByteArray::fromStdString(update.dump()),
+        inVault(token, vault.session) << qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
     EXPECT_EQ(updated.json(), Json::parse(R"({"code":0,"message":"修改成功","data":true})"));
     EXPECT_TRUE(readsAs<PasswordItemUpdateOut>(updated.json()));
 
@@ -336,7 +330,8 @@ TEST_F(StandinTest, VaultLoginRefusesAWrongProofAndUsesEachChallengeOnce)
     const SrpStartValues start = srpStart(vault.salt, kMasterPassword, vault.salt);
     const QString base = QStringLiteral("/api/v1/vault/%1/login/").arg(vault.id);
     const Json init = standin
-                          ->postJson(base + "init", {{"vault_id", vault.id}, {"username", sealed(vault.salt)}, {"A", sealed(start.A)}},
+                          ->postJson(base + "init",
+                                     {{"vault_id", vault.id}, {"username", sealed(vault.salt)}, {"A", sealed(start.A)}},
                                      bearer(token))
                           .json();
     const QString B = opened(init["data"]["B"]);
@@ -391,8 +386,8 @@ TEST_F(StandinTest, SignInFromANewDeviceWaitsForTheSmsCode)
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(keysOf(devices[0]), QStringList({"id", "device_name", "device_id", "req_ip", "is_active", "verify_status",
                                                "created_at", "updated_at"}));
-    const Json out = standin->postJson("/api/v1/user/logout_device", {{"device_id", sealed("linux_b")}}, bearer(firstToken))
-                         .json();
+    const Json out =
+        standin->postJson("/api/v1/user/logout_device", {{"device_id", sealed("linux_b")}}, bearer(firstToken)).json();
     EXPECT_EQ(out, Json::parse(R"({"code":0,"message":"设备已退出","data":true})"));
     EXPECT_TRUE(readsAs<LogoutDeviceResponse>(out));
     EXPECT_EQ(get("/api/v1/user/info", bearer(secondToken)).status, 401);
@@ -403,7 +398,8 @@ TEST_F(StandinTest, WrongSignInPasswordAndUnknownPhoneBothAnswer404)
 {
     const QString phone = newPhone();
     signUp(phone, QStringLiteral("linux_a"));
-    for (const auto& [who, password] : {std::pair{phone, QStringLiteral("Wrong0ne")}, std::pair{newPhone(), kPassword}}) {
+    for (const auto& [who, password] :
+         {std::pair{phone, QStringLiteral("Wrong0ne")}, std::pair{newPhone(), kPassword}}) {
         const auto reply = signIn(who, password, QStringLiteral("linux_a"));
         EXPECT_EQ(reply.status, 404);
         EXPECT_EQ(reply.json()["message"], "用户名或密码错误");
@@ -412,8 +408,8 @@ TEST_F(StandinTest, WrongSignInPasswordAndUnknownPhoneBothAnswer404)
 
 TEST_F(StandinTest, RefusesAMissingOrUnknownBearerTokenWith401)
 {
-    for (const QByteArray& header : {QByteArray(), QByteArray("Bearer "), QByteArray("Bearer not-a-token"),
-                                     QByteArray("Basic dXNlcjpwdw==")}) {
+    for (const QByteArray& header :
+         {QByteArray(), QByteArray("Bearer "), QByteArray("Bearer not-a-token"), QByteArray("Basic dXNlcjpwdw==")}) {
         const Headers headers = header.isEmpty() ? Headers{} : Headers{{"Authorization", header}};
         const auto reply = get("/api/v1/vault/list", headers);
         EXPECT_EQ(reply.status, 401) << header.toStdString();
@@ -454,21 +450,39 @@ TEST_F(StandinTest, RefusesMalformedRequestsWithTheValidationBody)
         {"wrong content type", "POST", "/api/v1/user/send_code", "{}", {{"Content-Type", "text/plain"}}, {"body"}},
         {"wrong type", "POST", "/api/v1/user/send_code", "{\"phone\":13800000000}", json, {"body", "phone"}},
         {"missing key", "POST", "/api/v1/user/send_code", "{}", json, {"body", "phone"}},
-        {"envelope that does not open", "POST", "/api/v1/user/send_code",
-         QByteArray::fromStdString(Json{{"phone", "QUJD.QUJD"}}.dump()), json, {"body", "phone"}},
-        {"sealed for the client, not the service", "POST", "/api/v1/user/send_code",
-         QByteArray::fromStdString(Json{{"phone", sealEnvelope("138", *RsaKey::fromPrivatePem(
-                                                                      standin->config().clientPrivateKeyPem()))
-                                                       .toStdString()}}
-                                       .dump()),
-         json, {"body", "phone"}},
-        {"form field missing", "POST", "/api/v1/user/login", "grant_type=password",
-         {{"Content-Type", "application/x-www-form-urlencoded"}}, {"body", "username"}},
-        {"item id not a number", "GET", "/api/v1/password_items/x1/detail", {}, inVault(token, vault.session),
-         {"path", "item_id"}},
-        {"field element of the wrong kind", "POST", "/api/v1/password_items/add",
+        {"envelope that does not open",
+         "POST",
+         "/api/v1/user/send_code",
+         QByteArray::fromStdString(Json{{"phone", "QUJD.QUJD"}}.dump()),
+         json,
+         {"body", "phone"}},
+        {"sealed for the client, not the service",
+         "POST",
+         "/api/v1/user/send_code",
          QByteArray::fromStdString(
-             Json{{"vault_id", vault.id}, {"name", "n"}, {"item_type", "LOGIN"}, {"remark", ""}, {"fields", {"x"}}}.dump()),
+             Json{{"phone",
+                   sealEnvelope("138", *RsaKey::fromPrivatePem(standin->config().clientPrivateKeyPem())).toStdString()}}
+                 .dump()),
+         json,
+         {"body", "phone"}},
+        {"form field missing",
+         "POST",
+         "/api/v1/user/login",
+         "grant_type=password",
+         {{"Content-Type", "application/x-www-form-urlencoded"}},
+         {"body", "username"}},
+        {"item id not a number",
+         "GET",
+         "/api/v1/password_items/x1/detail",
+         {},
+         inVault(token, vault.session),
+         {"path", "item_id"}},
+        {"field element of the wrong kind",
+         "POST",
+         "/api/v1/password_items/add",
+         QByteArray::fromStdString(
+             Json{{"vault_id", vault.id}, {"name", "n"}, {"item_type", "LOGIN"}, {"remark", ""}, {"fields", {"x"}}}
+                 .dump()),
          inVault(token, vault.session) << qMakePair(QByteArray("Content-Type"), QByteArray("application/json")),
          {"body", "fields", 0}},
     };
@@ -555,10 +569,11 @@ TEST_F(StandinTest, ItemFlagsDeletionAndVaultDeletion)
 {
     const QString token = signUp(newPhone(), QStringLiteral("linux_a"));
     const OpenVault vault = createAndOpen(token, QStringLiteral("戊"));
-    const Json create = {{"vault_id", vault.id}, {"name", "n"},  {"item_type", "MEMO"},
-                         {"remark", ""},         {"fields", Json::array()}};
-    const qint64 itemId =
-        standin->postJson("/api/v1/password_items/add", create, inVault(token, vault.session)).json()["data"].get<qint64>();
+    const Json create = {
+        {"vault_id", vault.id}, {"name", "n"}, {"item_type", "MEMO"}, {"remark", ""}, {"fields", Json::array()}};
+    const qint64 itemId = standin->postJson("/api/v1/password_items/add", create, inVault(token, vault.session))
+                              .json()["data"]
+                              .get<qint64>();
     const QString itemPath = QStringLiteral("/api/v1/password_items/%1/").arg(itemId);
 
     // Both flags travel under "favorite"; each change is one log entry.
@@ -633,18 +648,30 @@ TEST_F(StandinTest, EveryCallRefusesGarbageWithoutFalling)
     const QString token = signUp(newPhone(), QStringLiteral("linux_a"));
     const OpenVault vault = createAndOpen(token, QStringLiteral("己"));
     const std::pair<QByteArray, QString> calls[] = {
-        {"POST", "/api/v1/user/login"},          {"POST", "/api/v1/user/huawei/login"},
-        {"POST", "/api/v1/user/send_code"},      {"POST", "/api/v1/user/register"},
-        {"POST", "/api/v1/user/reset_password"}, {"POST", "/api/v1/user/verify_token"},
-        {"POST", "/api/v1/user/change_password"}, {"POST", "/api/v1/user/logout_device"},
-        {"GET", "/api/v1/user/devices"},         {"GET", "/api/v1/user/info"},
-        {"GET", "/api/v1/vault/list"},           {"POST", "/api/v1/vault/add"},
-        {"POST", "/api/v1/vault/refresh-session"}, {"POST", "/api/v1/vault/1/login/init"},
-        {"POST", "/api/v1/vault/1/login/verify"}, {"GET", "/api/v1/tags/list"},
-        {"GET", "/api/v1/password_items/list"},  {"POST", "/api/v1/password_items/add"},
-        {"GET", "/api/v1/password_items/1/detail"}, {"PUT", "/api/v1/password_items/1/update"},
-        {"POST", "/api/v1/password_items/1/archive"}, {"POST", "/api/v1/password_items/1/favorite"},
-        {"GET", "/api/v1/password_items/1/logs"}, {"DELETE", "/api/v1/password_items/99999999999999999999/delete"},
+        {"POST", "/api/v1/user/login"},
+        {"POST", "/api/v1/user/huawei/login"},
+        {"POST", "/api/v1/user/send_code"},
+        {"POST", "/api/v1/user/register"},
+        {"POST", "/api/v1/user/reset_password"},
+        {"POST", "/api/v1/user/verify_token"},
+        {"POST", "/api/v1/user/change_password"},
+        {"POST", "/api/v1/user/logout_device"},
+        {"GET", "/api/v1/user/devices"},
+        {"GET", "/api/v1/user/info"},
+        {"GET", "/api/v1/vault/list"},
+        {"POST", "/api/v1/vault/add"},
+        {"POST", "/api/v1/vault/refresh-session"},
+        {"POST", "/api/v1/vault/1/login/init"},
+        {"POST", "/api/v1/vault/1/login/verify"},
+        {"GET", "/api/v1/tags/list"},
+        {"GET", "/api/v1/password_items/list"},
+        {"POST", "/api/v1/password_items/add"},
+        {"GET", "/api/v1/password_items/1/detail"},
+        {"PUT", "/api/v1/password_items/1/update"},
+        {"POST", "/api/v1/password_items/1/archive"},
+        {"POST", "/api/v1/password_items/1/favorite"},
+        {"GET", "/api/v1/password_items/1/logs"},
+        {"DELETE", "/api/v1/password_items/99999999999999999999/delete"},
         {"PUT", "/api/v1/vault/delete"},
     };
     const QByteArray deep(200000, '[');
@@ -664,13 +691,14 @@ TEST_F(StandinTest, EveryCallRefusesGarbageWithoutFalling)
     // The last call deletes the vault, so it runs last of all.
     for (const auto& [method, path] : calls) {
         for (const QByteArray& body : garbage) {
-            for (const QByteArray& type : {QByteArray("application/json"), QByteArray("application/x-www-form-urlencoded")}) {
+            for (const QByteArray& type :
+                 {QByteArray("application/json"), QByteArray("application/x-www-form-urlencoded")}) {
                 Headers headers = inVault(token, vault.session);
                 headers.append({"Content-Type", type});
                 const auto reply = standin->request(method, path, body, headers);
                 ASSERT_GT(reply.status, 0) << path.toStdString() << " fell over";
-                EXPECT_LT(reply.status, 500) << method.toStdString() << ' ' << path.toStdString() << ' '
-                                             << reply.body.toStdString();
+                EXPECT_LT(reply.status, 500)
+                    << method.toStdString() << ' ' << path.toStdString() << ' ' << reply.body.toStdString();
                 EXPECT_FALSE(reply.json().is_discarded()) << path.toStdString();
             }
         }
@@ -716,8 +744,8 @@ TEST(StandinKeys, KeysAndTheDemoAccountOutliveARestart)
                                       {"password", sealForServer(demoPassword)},
                                       {"client_id", sealForServer("linux_demo")},
                                       {"client_secret", sealForServer("demo")}});
-    const auto reply = second.request("POST", "/api/v1/user/login", body,
-                                      {{"Content-Type", "application/x-www-form-urlencoded"}});
+    const auto reply =
+        second.request("POST", "/api/v1/user/login", body, {{"Content-Type", "application/x-www-form-urlencoded"}});
     EXPECT_EQ(reply.json().value("code", -1), 0) << reply.body.toStdString();
 }
 

@@ -130,17 +130,28 @@ private:
     static QByteArray reason(int status)
     {
         switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 302: return "Found";
-        case 307: return "Temporary Redirect";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
         }
     }
 };
@@ -149,9 +160,9 @@ private:
 class MisbehavingServer : public QTcpServer {
 public:
     enum class Mode {
-        silent,     // reads the request and never answers
-        drop,       // closes the connection as soon as the request arrives
-        trickle,    // sends the headers of a 200 reply, then its JSON body one byte every `trickleMs`
+        silent,  // reads the request and never answers
+        drop,  // closes the connection as soon as the request arrives
+        trickle,  // sends the headers of a 200 reply, then its JSON body one byte every `trickleMs`
     };
 
     explicit MisbehavingServer(Mode mode, int trickleMs = 0) : mode_(mode), trickleMs_(trickleMs)
@@ -177,8 +188,8 @@ private:
         } else if (mode_ == Mode::trickle && !socket->property("trickling").toBool()) {
             socket->setProperty("trickling", true);
             const QByteArray body = R"({"trickled":true})";
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n");
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n");
             auto* timer = new QTimer(socket);
             auto sent = std::make_shared<int>(0);
             connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
@@ -201,8 +212,8 @@ class HostileServer : public QTcpServer {
 public:
     enum class Mode {
         endlessChunked,  // 64 KiB chunks as fast as the client takes them, never a last chunk
-        hugeLength,      // announces 1 GiB, then streams 64 KiB pieces as the client takes them
-        drip,            // a 200 reply whose body is one byte every `dripMs`, never complete
+        hugeLength,  // announces 1 GiB, then streams 64 KiB pieces as the client takes them
+        drip,  // a 200 reply whose body is one byte every `dripMs`, never complete
     };
 
     explicit HostileServer(Mode mode, int dripMs = 20) : mode_(mode), dripMs_(dripMs)
@@ -270,10 +281,7 @@ private:
 };
 
 // A body of `depth` nested arrays around a number.
-inline QByteArray nestedArrays(int depth)
-{
-    return QByteArray(depth, '[') + "1" + QByteArray(depth, ']');
-}
+inline QByteArray nestedArrays(int depth) { return QByteArray(depth, '[') + "1" + QByteArray(depth, ']'); }
 
 // A listening port whose accept queue is full, so that a new connection never completes.
 class UnreachablePort {

@@ -94,7 +94,10 @@ public:
     bool connected() const { return connected_; }
     void write(const QByteArray& raw) { socket_->write(raw); }
     // Waits until the bridge closed the connection.
-    bool waitClosed(int ms = 15000) { return QTest::qWaitFor([this] { return closed_; }, ms); }
+    bool waitClosed(int ms = 15000)
+    {
+        return QTest::qWaitFor([this] { return closed_; }, ms);
+    }
     bool closed() const { return closed_; }
     const QByteArray& received() const { return received_; }
 
@@ -134,8 +137,8 @@ inline QByteArray rawRequest(const QByteArray& method, const QByteArray& origin,
     QByteArray raw = method + " /bridge HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!origin.isEmpty())
         raw += "Origin: " + origin + "\r\n";
-    raw += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders +
-           "\r\n" + body;
+    raw += "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extraHeaders
+           + "\r\n" + body;
     return raw;
 }
 
@@ -154,7 +157,8 @@ public:
     static Json open(const Exchange& exchange)
     {
         QString error;
-        const auto plain = tryOpenEnvelope(QString::fromUtf8(exchange.body()), TestBridgeKeys::get().extensionPrivate, &error);
+        const auto plain =
+            tryOpenEnvelope(QString::fromUtf8(exchange.body()), TestBridgeKeys::get().extensionPrivate, &error);
         if (!plain)
             return nullptr;
         return Json::parse(plain->toStdString(), nullptr, false);

@@ -53,7 +53,8 @@ protected:
     Json login(qint64 vaultId, const QString& password)
     {
         remember(password.trimmed());
-        const Json reply = client->request("vaultLoginRequest", {{"vault_id", vaultId}, {"master_password", password.toStdString()}});
+        const Json reply =
+            client->request("vaultLoginRequest", {{"vault_id", vaultId}, {"master_password", password.toStdString()}});
         if (reply.is_object() && reply["data"].contains("token"))
             remember(QString::fromStdString(reply["data"]["token"].get<std::string>()));
         return reply;
@@ -104,8 +105,8 @@ protected:
     qint64 addLogin(const QString& name, const QString& url, const QString& password = QStringLiteral("s3cret-pw"))
     {
         remember(password);
-        return addItem(name, {field("USERNAME", QStringLiteral("alice"), false, 1), field("PASSWORD", password, true, 2),
-                              field("URL", url, false, 3)});
+        return addItem(name, {field("USERNAME", QStringLiteral("alice"), false, 1),
+                              field("PASSWORD", password, true, 2), field("URL", url, false, 3)});
     }
 
     std::shared_ptr<fakes::FakeSecureStore> pairedStore = std::make_shared<fakes::FakeSecureStore>();
@@ -142,7 +143,8 @@ TEST_F(BridgeHandlerTest, VaultListAndLoginsWithTheBackOffAfterAWrongPassword)
     const QString token = tokenFrom(right);
     EXPECT_EQ(token.size(), 44);
     EXPECT_EQ(right["data"]["message"], "保险库登录成功");
-    EXPECT_EQ(right["data"]["vault"], Json({{"id", vault.id}, {"name", "主保险库"}, {"icon", vault.icon.toStdString()}}));
+    EXPECT_EQ(right["data"]["vault"],
+              Json({{"id", vault.id}, {"name", "主保险库"}, {"icon", vault.icon.toStdString()}}));
     EXPECT_EQ(server->handlers().loginDelayMs(), 0);
     ASSERT_TRUE(currentVault());
     EXPECT_EQ(currentVault()->id, vault.id);
@@ -175,9 +177,10 @@ TEST_F(BridgeHandlerTest, TwoLoginsAtOnceTakeTurnsAndBothGetATokenOfTheirOwn)
 {
     lockVault(&app->context);
     const auto sealedLogin = [&] {
-        return rawRequest("POST", kExtensionOrigin,
-                          BridgeTestClient::seal({{"type", "vaultLoginRequest"},
-                                                  {"data", {{"vault_id", vault.id}, {"master_password", kMaster.toStdString()}}}}));
+        return rawRequest(
+            "POST", kExtensionOrigin,
+            BridgeTestClient::seal({{"type", "vaultLoginRequest"},
+                                    {"data", {{"vault_id", vault.id}, {"master_password", kMaster.toStdString()}}}}));
     };
     auto first = client->start(sealedLogin());
     auto second = client->start(sealedLogin());
@@ -206,22 +209,22 @@ TEST_F(BridgeHandlerTest, LoginToAnotherVaultReplacesTheItemsAndTheWorkspace)
 
 TEST_F(BridgeHandlerTest, PageLoginsByDomainOrNameWithOpenValuesAndCodes)
 {
-    const qint64 a = addItem(QStringLiteral("Example"),
-                             {field("USERNAME", QStringLiteral("alice"), false, 1),
-                              field("PASSWORD", QStringLiteral("pw-a"), true, 2),
-                              field("URL", QStringLiteral("https://www.example.com/login"), false, 3),
-                              field("TOTP", QString::fromLatin1(kTotpSecret), true, 4),
-                              field("TOTP", QStringLiteral("!!not base32!!"), false, 5),
-                              field("NOTE", QStringLiteral("not sent"), false, 6)});
+    const qint64 a =
+        addItem(QStringLiteral("Example"), {field("USERNAME", QStringLiteral("alice"), false, 1),
+                                            field("PASSWORD", QStringLiteral("pw-a"), true, 2),
+                                            field("URL", QStringLiteral("https://www.example.com/login"), false, 3),
+                                            field("TOTP", QString::fromLatin1(kTotpSecret), true, 4),
+                                            field("TOTP", QStringLiteral("!!not base32!!"), false, 5),
+                                            field("NOTE", QStringLiteral("not sent"), false, 6)});
     addLogin(QStringLiteral("Other"), QStringLiteral("https://other.org"));
     addItem(QStringLiteral("Example no password"), {field("USERNAME", QStringLiteral("bob"), false, 1),
-                                                     field("URL", QStringLiteral("https://example.com"), false, 2)});
-    addItem(QStringLiteral("Example sealed url"), {field("USERNAME", QStringLiteral("carol"), false, 1),
-                                                    field("PASSWORD", QStringLiteral("pw-c"), true, 2),
-                                                    field("URL", QStringLiteral("https://accounts.example.com"), true, 3)});
-    addItem(QStringLiteral("Example archived"), {field("USERNAME", QStringLiteral("dan"), false, 1),
-                                                  field("PASSWORD", QStringLiteral("pw-d"), true, 2),
-                                                  field("URL", QStringLiteral("https://example.com"), false, 3)});
+                                                    field("URL", QStringLiteral("https://example.com"), false, 2)});
+    addItem(QStringLiteral("Example sealed url"),
+            {field("USERNAME", QStringLiteral("carol"), false, 1), field("PASSWORD", QStringLiteral("pw-c"), true, 2),
+             field("URL", QStringLiteral("https://accounts.example.com"), true, 3)});
+    addItem(QStringLiteral("Example archived"),
+            {field("USERNAME", QStringLiteral("dan"), false, 1), field("PASSWORD", QStringLiteral("pw-d"), true, 2),
+             field("URL", QStringLiteral("https://example.com"), false, 3)});
     // Archive the last one in the held list, as the service would send it.
     ItemRecord archived = items->items().last();
     archived.archived = 1;
@@ -232,7 +235,8 @@ TEST_F(BridgeHandlerTest, PageLoginsByDomainOrNameWithOpenValuesAndCodes)
     ItemRecord broken = items->items().first();
     broken.id = 999999;
     broken.name = QStringLiteral("Example broken");
-    broken.fields = {field("USERNAME", QStringLiteral("eve"), false, 1), field("URL", QStringLiteral("https://example.com"), false, 2)};
+    broken.fields = {field("USERNAME", QStringLiteral("eve"), false, 1),
+                     field("URL", QStringLiteral("https://example.com"), false, 2)};
     FieldRecord badPassword = field("PASSWORD", QStringLiteral("x"), false, 3);
     badPassword.fieldValue = foreign;
     badPassword.isEncrypted = 1;
@@ -303,8 +307,9 @@ TEST_F(BridgeHandlerTest, NewLoginsAndChangedPasswords)
                                                            field("PASSWORD", QStringLiteral("old-1"), true, 2),
                                                            field("PASSWORD", QStringLiteral("old-2"), true, 3)});
     remember(QStringLiteral("changed-pw"));
-    const Json updated = client->request("updatePasswordItemRequest",
-                                         {{"token", token.toStdString()}, {"item_id", twice}, {"new_password", "changed-pw"}});
+    const Json updated =
+        client->request("updatePasswordItemRequest",
+                        {{"token", token.toStdString()}, {"item_id", twice}, {"new_password", "changed-pw"}});
     EXPECT_EQ(updated["data"], Json({{"success", true}, {"message", "密码项目更新成功"}, {"item_id", twice}}));
     const auto changed = items->getItemById(twice);
     ASSERT_TRUE(changed);

@@ -33,10 +33,7 @@ protected:
         client = std::make_unique<BridgeTestClient>(*server);
     }
 
-    Json ping(const QByteArray& origin = kExtensionOrigin)
-    {
-        return client->request("ping", Json::object(), origin);
-    }
+    Json ping(const QByteArray& origin = kExtensionOrigin) { return client->request("ping", Json::object(), origin); }
 
     std::shared_ptr<fakes::FakeSecureStore> store = std::make_shared<fakes::FakeSecureStore>();
     std::shared_ptr<ScriptedAsker> asker = std::make_shared<ScriptedAsker>();
@@ -48,9 +45,15 @@ protected:
 TEST_F(BridgeServerTest, OriginsThatAreNotLoopbackPagesOrExtensionsAreRefusedWithoutAsking)
 {
     asker->autoAnswer = ConsentAnswer::allowed;
-    const QByteArray refused[] = {"", "https://example.com", "http://127.0.0.2", "file://", "null",
-                                  "http://localhost.example.com", "chrome-extension://x/path",
-                                  "http://user@localhost", "javascript:alert(1)"};
+    const QByteArray refused[] = {"",
+                                  "https://example.com",
+                                  "http://127.0.0.2",
+                                  "file://",
+                                  "null",
+                                  "http://localhost.example.com",
+                                  "chrome-extension://x/path",
+                                  "http://user@localhost",
+                                  "javascript:alert(1)"};
     for (const QByteArray& origin : refused) {
         SCOPED_TRACE(origin.toStdString());
         Exchange exchange(server->port(), rawRequest("POST", origin, BridgeTestClient::seal(Json::object())));
@@ -161,8 +164,9 @@ TEST_F(BridgeServerTest, AStoredSetThatCouldNotBeReadIsMergedNeverWrittenOver)
     store->setFailReads(false);
     asker->autoAnswer = ConsentAnswer::allowed;
     ping("extension://new");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return store->entry(kPairedOriginsKey) == QStringLiteral("[\"extension://new\",\"extension://old\"]"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return store->entry(kPairedOriginsKey) == QStringLiteral("[\"extension://new\",\"extension://old\"]");
+    }));
 
     // Still unreadable when a write is due: nothing is written.
     const int writes = store->writes();
@@ -247,22 +251,32 @@ TEST_F(PairedBridgeTest, MessageKindsAndValueTypes)
          {{"type", "vaultLoginRequest"}, {"data", {{"vault_id", "1"}, {"master_password", "x"}}}},
          QStringLiteral("处理请求失败: 字段 vault_id 应为整数")},
         {"id as a number", {{"id", 5}, {"type", "ping"}}, QStringLiteral("处理请求失败: 字段 id 应为文本")},
-        {"data as a list", {{"type", "ping"}, {"data", Json::array()}}, QStringLiteral("处理请求失败: 字段 data 应为对象")},
-        {"no window context", {{"type", "vaultLoginRequest"}, {"data", {{"vault_id", 1}, {"master_password", "x"}}}},
+        {"data as a list",
+         {{"type", "ping"}, {"data", Json::array()}},
+         QStringLiteral("处理请求失败: 字段 data 应为对象")},
+        {"no window context",
+         {{"type", "vaultLoginRequest"}, {"data", {{"vault_id", 1}, {"master_password", "x"}}}},
          QStringLiteral("无法获取应用上下文")},
-        {"items without url", {{"type", "passwordItemsRequest"}, {"data", {{"token", "t"}}}}, QStringLiteral("URL参数缺失")},
-        {"items without token", {{"type", "passwordItemsRequest"}, {"data", {{"url", "https://a.com"}}}},
+        {"items without url",
+         {{"type", "passwordItemsRequest"}, {"data", {{"token", "t"}}}},
+         QStringLiteral("URL参数缺失")},
+        {"items without token",
+         {{"type", "passwordItemsRequest"}, {"data", {{"url", "https://a.com"}}}},
          QStringLiteral("Token参数缺失")},
         {"items with an unknown token",
          {{"type", "passwordItemsRequest"}, {"data", {{"url", "https://a.com"}, {"token", "t"}}}},
          QStringLiteral("Token无效或已过期")},
-        {"create without token", {{"type", "createPasswordItemRequest"}, {"data", Json::object()}},
+        {"create without token",
+         {{"type", "createPasswordItemRequest"}, {"data", Json::object()}},
          QStringLiteral("Token参数缺失")},
-        {"create missing a value", {{"type", "createPasswordItemRequest"}, {"data", {{"token", "t"}, {"item_name", "n"}}}},
+        {"create missing a value",
+         {{"type", "createPasswordItemRequest"}, {"data", {{"token", "t"}, {"item_name", "n"}}}},
          QStringLiteral("创建密码项目参数不完整")},
-        {"update without token", {{"type", "updatePasswordItemRequest"}, {"data", Json::object()}},
+        {"update without token",
+         {{"type", "updatePasswordItemRequest"}, {"data", Json::object()}},
          QStringLiteral("Token参数缺失")},
-        {"update missing a value", {{"type", "updatePasswordItemRequest"}, {"data", {{"token", "t"}, {"item_id", 3}}}},
+        {"update missing a value",
+         {{"type", "updatePasswordItemRequest"}, {"data", {{"token", "t"}, {"item_id", 3}}}},
          QStringLiteral("更新密码项目参数不完整")},
         {"update with an unknown token",
          {{"type", "updatePasswordItemRequest"}, {"data", {{"token", "t"}, {"item_id", 3}, {"new_password", "p"}}}},
@@ -297,12 +311,13 @@ TEST_F(PairedBridgeTest, OversizedSlowAndSurplusConnectionsAreCutOff)
         o.maxConnections = 2;
     });
     // Announced too large: refused before the body arrives.
-    Exchange announced(server->port(), "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin + "\r\nContent-Length: 5000\r\n\r\n");
+    Exchange announced(server->port(),
+                       "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin + "\r\nContent-Length: 5000\r\n\r\n");
     ASSERT_TRUE(announced.waitClosed());
     EXPECT_EQ(announced.status(), 413);
     // Sent too large in chunks without saying so.
-    Exchange chunked(server->port(), "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin +
-                                         "\r\nTransfer-Encoding: chunked\r\n\r\n");
+    Exchange chunked(server->port(),
+                     "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin + "\r\nTransfer-Encoding: chunked\r\n\r\n");
     for (int i = 0; i < 6 && !chunked.closed(); ++i) {
         chunked.write("400\r\n" + QByteArray(1024, 'a') + "\r\n");
         QTest::qWait(10);
@@ -311,7 +326,8 @@ TEST_F(PairedBridgeTest, OversizedSlowAndSurplusConnectionsAreCutOff)
     EXPECT_EQ(chunked.status(), 413);
 
     // A request that never completes is dropped without a reply.
-    Exchange slow(server->port(), "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin + "\r\nContent-Length: 100\r\n\r\nabc");
+    Exchange slow(server->port(),
+                  "POST / HTTP/1.1\r\nOrigin: " + kExtensionOrigin + "\r\nContent-Length: 100\r\n\r\nabc");
     ASSERT_TRUE(slow.waitClosed());
     EXPECT_TRUE(slow.received().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server->openConnections() == 0; }));

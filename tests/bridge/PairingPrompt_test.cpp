@@ -8,8 +8,8 @@
 #include "ThemePictures.h"
 
 #include "bridge/PairingPrompt.h"
-#include "platform/PlatformServices.h"
 #include "fakes/FakeWindowManager.h"
+#include "platform/PlatformServices.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/TextLabel.h"
 
@@ -129,9 +129,8 @@ TEST_F(PairingPromptTest, OriginShownAsPlainTextInBothThemes)
             const QRect card(prompt->card()->mapTo(window.get(), QPoint()), prompt->card()->size());
             EXPECT_TRUE(window->rect().contains(card));
             if (!folder.isEmpty()) {
-                EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/pairing-%1-%2.png")
-                                                             .arg(themeName(brightness))
-                                                             .arg(size.width())));
+                EXPECT_TRUE(window->grab().save(
+                    folder + QStringLiteral("/pairing-%1-%2.png").arg(themeName(brightness)).arg(size.width())));
             }
             prompt->timeOut();
             ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));

@@ -251,7 +251,8 @@ public:
     {
         const RawReply reply = postJson(QStringLiteral("/__control/held"), nlohmann::ordered_json::object());
         const auto json = reply.json();
-        if (reply.status != 200 || !json.is_object() || json.value("code", -1) != 0 || !json["data"].is_number_integer())
+        if (reply.status != 200 || !json.is_object() || json.value("code", -1) != 0
+            || !json["data"].is_number_integer())
             return -1;
         return json["data"].get<int>();
     }
@@ -272,10 +273,7 @@ public:
         }
     }
     // Lets every held call go on.
-    bool releaseHeldCalls()
-    {
-        return control(QStringLiteral("/__control/release"), nlohmann::ordered_json::object());
-    }
+    bool releaseHeldCalls() { return control(QStringLiteral("/__control/release"), nlohmann::ordered_json::object()); }
 
 private:
     bool failStart(const QString& why)

@@ -38,10 +38,7 @@ inline void runTestProgramExitWork()
 // A file of the source tree (e.g. "tests/core/fixtures/argon2_cli.txt"), found from the
 // source folder the build was configured with, so it does not depend on how __FILE__ is
 // spelt by the compiler or a compiler cache.
-inline QString sourcePath(const QString& relative)
-{
-    return QStringLiteral(TAMSORA_SOURCE_DIR "/") + relative;
-}
+inline QString sourcePath(const QString& relative) { return QStringLiteral(TAMSORA_SOURCE_DIR "/") + relative; }
 inline QByteArray readSourceFile(const QString& relative)
 {
     QFile f(sourcePath(relative));

@@ -146,12 +146,9 @@ TEST(SessionTimeoutOptionTest, LabelsLimitsAndIndices)
         const char* label;
         std::optional<std::chrono::seconds> limit;
     } cases[] = {
-        {SessionTimeoutOption::oneMinute, "1分钟", 60s},
-        {SessionTimeoutOption::tenMinutes, "10分钟", 600s},
-        {SessionTimeoutOption::thirtyMinutes, "30分钟", 1800s},
-        {SessionTimeoutOption::oneHour, "1小时", 3600s},
-        {SessionTimeoutOption::fourHours, "4小时", 14400s},
-        {SessionTimeoutOption::never, "从不", std::nullopt},
+        {SessionTimeoutOption::oneMinute, "1分钟", 60s},           {SessionTimeoutOption::tenMinutes, "10分钟", 600s},
+        {SessionTimeoutOption::thirtyMinutes, "30分钟", 1800s},    {SessionTimeoutOption::oneHour, "1小时", 3600s},
+        {SessionTimeoutOption::fourHours, "4小时", 14400s},        {SessionTimeoutOption::never, "从不", std::nullopt},
         {SessionTimeoutOption::onRestart, "重启时", std::nullopt},
     };
     int index = 0;
@@ -183,18 +180,12 @@ TEST_F(AutoLockTest, IdleTimeLocksOnlyOnceTheLimitHasPassed)
         std::chrono::seconds idle;
         bool locked;
     } cases[] = {
-        {SessionTimeoutOption::oneMinute, 59s, false},
-        {SessionTimeoutOption::oneMinute, 60s, true},
-        {SessionTimeoutOption::tenMinutes, 599s, false},
-        {SessionTimeoutOption::tenMinutes, 600s, true},
-        {SessionTimeoutOption::thirtyMinutes, 1799s, false},
-        {SessionTimeoutOption::thirtyMinutes, 1800s, true},
-        {SessionTimeoutOption::oneHour, 3599s, false},
-        {SessionTimeoutOption::oneHour, 3600s, true},
-        {SessionTimeoutOption::fourHours, 14399s, false},
-        {SessionTimeoutOption::fourHours, 14400s, true},
-        {SessionTimeoutOption::never, 100'000s, false},
-        {SessionTimeoutOption::onRestart, 100'000s, false},
+        {SessionTimeoutOption::oneMinute, 59s, false},       {SessionTimeoutOption::oneMinute, 60s, true},
+        {SessionTimeoutOption::tenMinutes, 599s, false},     {SessionTimeoutOption::tenMinutes, 600s, true},
+        {SessionTimeoutOption::thirtyMinutes, 1799s, false}, {SessionTimeoutOption::thirtyMinutes, 1800s, true},
+        {SessionTimeoutOption::oneHour, 3599s, false},       {SessionTimeoutOption::oneHour, 3600s, true},
+        {SessionTimeoutOption::fourHours, 14399s, false},    {SessionTimeoutOption::fourHours, 14400s, true},
+        {SessionTimeoutOption::never, 100'000s, false},      {SessionTimeoutOption::onRestart, 100'000s, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << sessionTimeoutOptionLabel(c.option).toStdString() << " after "
@@ -246,21 +237,32 @@ TEST_F(AutoLockTest, PointerAndKeyEventsInTheWindowRestartTheIdleTime)
     };
     const auto send = [&](QEvent&& event) { QCoreApplication::sendEvent(&window, &event); };
 
-    sendAndCheck("move", [&] { send(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, {}, {})); }, true);
-    sendAndCheck("press", [&] { send(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {})); }, true);
-    sendAndCheck("release", [&] { send(QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, {}, {})); }, true);
-    sendAndCheck("hover", [&] { send(QHoverEvent(QEvent::HoverMove, at, at, at)); }, true);
-    sendAndCheck("scroll", [&] {
-        send(QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false));
-    }, true);
-    sendAndCheck("key press", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
-    sendAndCheck("key release", [&] { send(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
-    sendAndCheck("input method", [&] {
-        QInputMethodEvent composed;
-        composed.setCommitString(QStringLiteral("字"));
-        send(std::move(composed));
-    }, true);
-    sendAndCheck("focus", [&] { send(QFocusEvent(QEvent::FocusIn)); }, false);
+    sendAndCheck(
+        "move", [&] { send(QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, {}, {})); }, true);
+    sendAndCheck(
+        "press", [&] { send(QMouseEvent(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, {})); },
+        true);
+    sendAndCheck(
+        "release", [&] { send(QMouseEvent(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, {}, {})); }, true);
+    sendAndCheck(
+        "hover", [&] { send(QHoverEvent(QEvent::HoverMove, at, at, at)); }, true);
+    sendAndCheck(
+        "scroll",
+        [&] { send(QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, {}, Qt::NoScrollPhase, false)); }, true);
+    sendAndCheck(
+        "key press", [&] { send(QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
+    sendAndCheck(
+        "key release", [&] { send(QKeyEvent(QEvent::KeyRelease, Qt::Key_A, {}, QStringLiteral("a"))); }, true);
+    sendAndCheck(
+        "input method",
+        [&] {
+            QInputMethodEvent composed;
+            composed.setCommitString(QStringLiteral("字"));
+            send(std::move(composed));
+        },
+        true);
+    sendAndCheck(
+        "focus", [&] { send(QFocusEvent(QEvent::FocusIn)); }, false);
 }
 
 TEST_F(AutoLockTest, MovingTheMouseJustBeforeTheLimitRestartsTheCount)
@@ -535,14 +537,14 @@ TEST_F(AutoLockTest, AfterDisposalNothingLocksOrListens)
 
 TEST(AutoLockActivityEventTest, PointerAndKeyEventsCount)
 {
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseMove, QEvent::HoverEnter, QEvent::HoverMove, QEvent::Wheel,
-                              QEvent::TouchBegin, QEvent::TouchUpdate, QEvent::TouchEnd, QEvent::TabletPress,
-                              QEvent::TabletMove, QEvent::TabletRelease, QEvent::KeyPress, QEvent::KeyRelease,
-                              QEvent::InputMethod})
+    for (QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseMove,
+          QEvent::HoverEnter, QEvent::HoverMove, QEvent::Wheel, QEvent::TouchBegin, QEvent::TouchUpdate,
+          QEvent::TouchEnd, QEvent::TabletPress, QEvent::TabletMove, QEvent::TabletRelease, QEvent::KeyPress,
+          QEvent::KeyRelease, QEvent::InputMethod})
         EXPECT_TRUE(AutoLockState::isActivityEvent(type)) << type;
-    for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::FocusIn, QEvent::Paint, QEvent::Timer,
-                              QEvent::WindowActivate})
+    for (QEvent::Type type :
+         {QEvent::ShortcutOverride, QEvent::FocusIn, QEvent::Paint, QEvent::Timer, QEvent::WindowActivate})
         EXPECT_FALSE(AutoLockState::isActivityEvent(type)) << type;
 }
 

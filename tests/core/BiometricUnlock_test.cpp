@@ -5,9 +5,9 @@
 
 #include "core/crypto/AesGcm.h"
 #include "core/crypto/Base64.h"
+#include "fakes/FakePlatform.h"
 #include "platform/DeviceAuthenticator.h"
 #include "platform/KeychainStore.h"
-#include "fakes/FakePlatform.h"
 
 #include "TestSupport.h"
 
@@ -42,7 +42,10 @@ class BiometricUnlockTest : public ::testing::Test {
 public:  // the tables of cases reach in too
     // The sealed entry as it is stored now.
     nlohmann::ordered_json storedSealed() const { return parse(*platform_.secureStore->entry(kSealedKey)); }
-    void setStoredSealed(const nlohmann::ordered_json& json) { platform_.secureStore->setEntry(kSealedKey, dump(json)); }
+    void setStoredSealed(const nlohmann::ordered_json& json)
+    {
+        platform_.secureStore->setEntry(kSealedKey, dump(json));
+    }
 
     void enableWithPassword()
     {
@@ -140,7 +143,9 @@ TEST_F(BiometricUnlockTest, EveryFailureToOpenGivesNone)
         {"keychain refuses to read", [](BiometricUnlockTest& t) { t.platform_.keychainStore->setFailReads(true); }},
         {"keychain unavailable", [](BiometricUnlockTest& t) { t.platform_.keychainStore->setAvailable(false); }},
         {"keychain holds no base64",
-         [](BiometricUnlockTest& t) { t.platform_.keychainStore->setEntry(kKeychainKey, QStringLiteral("not a key!")); }},
+         [](BiometricUnlockTest& t) {
+             t.platform_.keychainStore->setEntry(kKeychainKey, QStringLiteral("not a key!"));
+         }},
         {"keychain holds a short key",
          [](BiometricUnlockTest& t) {
              t.platform_.keychainStore->setEntry(kKeychainKey, encodeBase64(QByteArray(16, 'k')));
@@ -155,7 +160,8 @@ TEST_F(BiometricUnlockTest, EveryFailureToOpenGivesNone)
         {"ciphertext not base64", withSealed([](auto& j) { j["encrypted"] = "@@@@"; })},
         {"ciphertext with a line break",
          withSealed([](auto& j) { j["encrypted"] = j["encrypted"].template get<std::string>() + "\n"; })},
-        {"not JSON", [](BiometricUnlockTest& t) { t.platform_.secureStore->setEntry(kSealedKey, QStringLiteral("{")); }},
+        {"not JSON",
+         [](BiometricUnlockTest& t) { t.platform_.secureStore->setEntry(kSealedKey, QStringLiteral("{")); }},
         {"JSON but no object",
          [](BiometricUnlockTest& t) { t.platform_.secureStore->setEntry(kSealedKey, QStringLiteral("[1,2,3]")); }},
         {"opens to malformed UTF-8",
@@ -239,7 +245,8 @@ TEST_F(BiometricUnlockTest, CapabilitiesComeFromThePlatform)
     platform_.authenticator->setEnrolled({BiometricType::face, BiometricType::fingerprint});
     EXPECT_TRUE(await(unlock_.biometricsAvailable()));
     EXPECT_TRUE(await(unlock_.deviceSupportsAuthentication()));
-    EXPECT_EQ(await(unlock_.enrolledBiometrics()), (QList<BiometricType>{BiometricType::face, BiometricType::fingerprint}));
+    EXPECT_EQ(await(unlock_.enrolledBiometrics()),
+              (QList<BiometricType>{BiometricType::face, BiometricType::fingerprint}));
 
     platform_.authenticator->setCanCheckBiometrics(false);
     platform_.authenticator->setDeviceSupported(false);

@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 
 #include <QClipboard>
-#include <QMimeData>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -243,7 +243,8 @@ TEST(ClipboardClearState, SetOptionNotifiesAndStoresIndex)
 {
     Fixture f;
     QSignalSpy changed(f.state.get(), &ClipboardClearState::changed);
-    for (auto option : {ClipboardClearOption::oneMinute, ClipboardClearOption::oneMinute, ClipboardClearOption::never}) {
+    for (auto option :
+         {ClipboardClearOption::oneMinute, ClipboardClearOption::oneMinute, ClipboardClearOption::never}) {
         const StoreStatus status = test::await(f.state->setClipboardClearOption(option));
         EXPECT_TRUE(status);
         EXPECT_EQ(f.state->clipboardClearOption(), option);
@@ -434,8 +435,7 @@ TEST(ClipboardClearSystem, CopyThenWipeOnTheSystemClipboard)
     EXPECT_EQ(clipboard->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")), "secret");
 
     QStringList seen;
-    QObject::connect(clipboard, &QClipboard::dataChanged, &state,
-                     [&] { seen << clipboard->text(); });
+    QObject::connect(clipboard, &QClipboard::dataChanged, &state, [&] { seen << clipboard->text(); });
     test::await(state.clearClipboard());
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(isWipeText(seen[0]));

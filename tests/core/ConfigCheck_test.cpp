@@ -50,16 +50,19 @@ TEST(ConfigCheck, NamesEveryValueThatCannotBeUsed)
     } cases[] = {
         {"sound", configWith(u"https://vault.example"_s, goodPublic, goodPrivate), {}},
         {"loopback http", configWith(u"http://127.0.0.1:8080"_s, goodPublic, goodPrivate), {}},
-        {"nothing", AppConfig(),
+        {"nothing",
+         AppConfig(),
          {u"serviceBaseUrl: 未配置"_s, u"servicePublicKeyPem: 未配置"_s, u"clientPrivateKeyPem: 未配置"_s}},
-        {"plain http elsewhere", configWith(u"http://vault.example"_s, goodPublic, goodPrivate),
+        {"plain http elsewhere",
+         configWith(u"http://vault.example"_s, goodPublic, goodPrivate),
          {u"serviceBaseUrl: 服务地址必须使用 https: http://vault.example"_s}},
-        {"short keys", configWith(u"https://vault.example"_s, shortPublic, shortPrivate),
+        {"short keys",
+         configWith(u"https://vault.example"_s, shortPublic, shortPrivate),
          {u"servicePublicKeyPem: RSA 公钥只有 512 位，至少需要 2048 位"_s,
           u"clientPrivateKeyPem: RSA 私钥只有 512 位，至少需要 2048 位"_s}},
-        {"swapped halves", configWith(u"https://vault.example"_s, goodPrivate, fixture(u"client_public.pem"_s)),
-         {u"servicePublicKeyPem: 不是可读的 PEM 公钥"_s,
-          u"clientPrivateKeyPem: 不是可读的 PEM 私钥"_s}},
+        {"swapped halves",
+         configWith(u"https://vault.example"_s, goodPrivate, fixture(u"client_public.pem"_s)),
+         {u"servicePublicKeyPem: 不是可读的 PEM 公钥"_s, u"clientPrivateKeyPem: 不是可读的 PEM 私钥"_s}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(configurationProblems(c.config), c.problems) << c.name;
@@ -71,7 +74,8 @@ TEST(ConfigCheck, ProblemsReachTheLogAtStartUp)
     EXPECT_FALSE(reportConfigurationProblems(
         configWith(u"https://vault.example"_s, fixture(u"short512_public.pem"_s), fixture(u"client_private.pem"_s))));
     EXPECT_EQ(log.lines(),
-              QStringList{u"ERROR 配置有误，相关功能将无法使用: servicePublicKeyPem: RSA 公钥只有 512 位，至少需要 2048 位"_s});
+              QStringList{
+                  u"ERROR 配置有误，相关功能将无法使用: servicePublicKeyPem: RSA 公钥只有 512 位，至少需要 2048 位"_s});
 }
 
 TEST(ConfigCheck, AShortServiceKeyNeverSealsAnything)

@@ -1,6 +1,6 @@
-#include "core/util/DateUtils.h"
 #include "ScopedTimeZone.h"
 #include "TestSupport.h"
+#include "core/util/DateUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ namespace {
 
 using tamsora::test::ScopedTimeZone;
 
-constexpr const char* kShanghai = "CST-8";                   // UTC+8, no daylight saving
-constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";   // 2:00 -> 3:00 on 2024-03-10
+constexpr const char* kShanghai = "CST-8";  // UTC+8, no daylight saving
+constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";  // 2:00 -> 3:00 on 2024-03-10
 constexpr const char* kSantiago = "<-04>4<-03>,M9.1.6/24,M4.1.6/24";  // 2024-09-08 starts at 1:00
 
 const QDate kWednesday(2024, 5, 15);
@@ -173,8 +173,7 @@ TEST(DateUtils, FormatDateAndDateTime)
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);
         EXPECT_EQ(formatDate(text, kWednesday), QString::fromUtf16(c.date)) << text.toStdString();
-        EXPECT_EQ(formatDateTime(text, kWednesday), QString::fromUtf16(c.dateTime))
-            << text.toStdString();
+        EXPECT_EQ(formatDateTime(text, kWednesday), QString::fromUtf16(c.dateTime)) << text.toStdString();
     }
 }
 

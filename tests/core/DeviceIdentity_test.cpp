@@ -3,8 +3,8 @@
 #include "core/identity/DeviceIdentity.h"
 
 #include "core/crypto/SecureRandom.h"
-#include "platform/PlatformServices.h"
 #include "fakes/FakePlatform.h"
+#include "platform/PlatformServices.h"
 
 #include "TestSupport.h"
 
@@ -84,7 +84,8 @@ TEST_F(DeviceIdentityTest, TheInstallIdIsUrlSafeBase64WithPaddingOf32RandomBytes
 {
     const QByteArray pattern = QByteArray::fromHex("fbffbf");
     ScopedRandomSourceForTesting random([&](int count) { return pattern.repeated(count / 3 + 1).left(count); });
-    EXPECT_EQ(await(installId(QStringLiteral("ohos"))), QStringLiteral("ohos--_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_8="));
+    EXPECT_EQ(await(installId(QStringLiteral("ohos"))),
+              QStringLiteral("ohos--_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_-_8="));
 }
 
 TEST_F(DeviceIdentityTest, AStoredIdIsReturnedAsItIsWhateverItsPrefix)
@@ -143,7 +144,8 @@ TEST_F(DeviceIdentityTest, TheLoginFallbackIdIsMadeAfreshWhenNoDeviceIdCanBeHad)
     platform_.deviceInfo->setMachineIdentifierUnreadable();
     // The install id's draw fails (a source that gives the wrong length is a generator
     // failure); the login id's draw of 16 bytes works.
-    ScopedRandomSourceForTesting random([](int count) { return count == 32 ? QByteArray() : QByteArray(count, '\xff'); });
+    ScopedRandomSourceForTesting random(
+        [](int count) { return count == 32 ? QByteArray() : QByteArray(count, '\xff'); });
     EXPECT_EQ(await(deviceId()), QString());
     EXPECT_TRUE(DiagnosticCapture::contains(QStringLiteral("生成本机安装标识失败: ")));
 
@@ -157,9 +159,8 @@ TEST_F(DeviceIdentityTest, LoginFallbackIdsDifferAndAreNeverStored)
 {
     platform_.deviceInfo->setMachineIdentifierUnreadable();
     int draws = 0;
-    ScopedRandomSourceForTesting random([&](int count) {
-        return count == 32 ? QByteArray() : QByteArray(count, char(++draws));
-    });
+    ScopedRandomSourceForTesting random(
+        [&](int count) { return count == 32 ? QByteArray() : QByteArray(count, char(++draws)); });
     const QString a = await(loginDeviceId());
     const QString b = await(loginDeviceId());
     static const QRegularExpression shape(QStringLiteral("^device_[A-Za-z0-9_-]{22}==$"));

@@ -62,10 +62,7 @@ inline void putCache(qint64 vaultId, ItemCacheKind kind, const std::string& text
                   sealCacheFile(QByteArrayView(text.data(), qsizetype(text.size())), cacheKeyOf(key), vaultId, kind));
 }
 
-inline bool cacheFileExists(qint64 vaultId, ItemCacheKind kind)
-{
-    return QFile::exists(itemCacheFile(vaultId, kind));
-}
+inline bool cacheFileExists(qint64 vaultId, ItemCacheKind kind) { return QFile::exists(itemCacheFile(vaultId, kind)); }
 
 // Until every cache write started so far has ended.
 inline bool cacheWritesEnded(int timeoutMs = 10000)

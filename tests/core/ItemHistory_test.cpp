@@ -67,8 +67,8 @@ TEST_F(LogEntryValuesTest, OpensSealedValuesAndLeavesOutWhatDoesNotOpenOrDidNotC
     };
     const QList<PasswordItemLogOut> shown = await(openLogEntryValues(entries, key));
     // Newest first by the number as it came.
-    EXPECT_EQ(describe(shown), (QStringList{u"CREATE  -> https://b.example"_s, u"UPDATE old-pw -> new-pw"_s,
-                                            u"UPDATE alice -> bob"_s}));
+    EXPECT_EQ(describe(shown),
+              (QStringList{u"CREATE  -> https://b.example"_s, u"UPDATE old-pw -> new-pw"_s, u"UPDATE alice -> bob"_s}));
     EXPECT_EQ(shown[1].optFieldType(), u"PASSWORD"_s);
     EXPECT_TRUE(shown[1].isEncrypted().value_or(false));
     // Two values did not open, each one line; no line holds a value.
@@ -89,7 +89,8 @@ TEST_F(LogEntryValuesTest, WithoutAVaultKeySealedValuesStayAsTheyCame)
         await(openLogEntryValues({logEntry("UPDATE", "PASSWORD", 10, sealedOld, sealedNew, true),
                                   logEntry("CREATE", "TOTP", 20, std::nullopt, sealedNew, true)},
                                  nullptr));
-    EXPECT_EQ(describe(shown), (QStringList{u"CREATE  -> "_s + sealedNew, u"UPDATE "_s + sealedOld + u" -> "_s + sealedNew}));
+    EXPECT_EQ(describe(shown),
+              (QStringList{u"CREATE  -> "_s + sealedNew, u"UPDATE "_s + sealedOld + u" -> "_s + sealedNew}));
     EXPECT_FALSE(log.contains(u"解密字段值失败"_s));
 }
 
@@ -182,7 +183,8 @@ TEST_F(ItemHistoryServiceTest, AChangedPasswordShowsItsOldAndNewValueOpened)
         seen << e.action() + u' ' + e.optFieldType() + u' ' + e.optFieldOldValue().value_or(QString()) + u" -> "_s
                     + e.optFieldNewValue().value_or(QString());
     seen.sort();
-    EXPECT_TRUE(seen.contains(u"UPDATE PASSWORD "_s + kOldPassword + u" -> "_s + kNewPassword)) << seen.join(u'|').toStdString();
+    EXPECT_TRUE(seen.contains(u"UPDATE PASSWORD "_s + kOldPassword + u" -> "_s + kNewPassword))
+        << seen.join(u'|').toStdString();
     for (qsizetype i = 1; i < shown.size(); ++i)
         EXPECT_GE(shown[i - 1].createdAt(), shown[i].createdAt());
     // Which entries a change writes is the service's own choice.

@@ -46,7 +46,9 @@ TEST(ItemListBatch, ChangesAreAnnouncedOnceWhenTheOutermostBatchEnds)
     }
     EXPECT_EQ(changed.size(), 1);
 
-    { ItemListState::ChangeBatch nothing(state); }
+    {
+        ItemListState::ChangeBatch nothing(state);
+    }
     EXPECT_EQ(changed.size(), 1) << "a batch without changes says nothing";
 
     state.addItem(item(4));

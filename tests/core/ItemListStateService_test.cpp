@@ -30,8 +30,13 @@ const char* const kDetailPath = "/api/v1/password_items/{x}/detail";
 
 TagRecord tagNamed(const char* name)
 {
-    return TagRecord{.id = std::nullopt, .vaultId = 0, .name = QString::fromUtf8(name), .color = {},
-                     .itemCount = std::nullopt, .createdAt = 0, .updatedAt = 0};
+    return TagRecord{.id = std::nullopt,
+                     .vaultId = 0,
+                     .name = QString::fromUtf8(name),
+                     .color = {},
+                     .itemCount = std::nullopt,
+                     .createdAt = 0,
+                     .updatedAt = 0};
 }
 
 std::optional<qint64> countOf(const QList<TagRecord>& tags, const char* name)
@@ -81,17 +86,31 @@ protected:
     {
         const QString sealed = await(key->encryptText(kSecret));
         const auto f = [&](const char* type, QString value, qint64 encrypted, qint64 order) {
-            return FieldRecord{.id = std::nullopt, .vaultId = vault.id, .itemId = 0,
-                               .fieldName = QString::fromUtf8(type).toLower(), .fieldType = QString::fromUtf8(type),
-                               .fieldValue = std::move(value), .isEncrypted = encrypted, .sortOrder = order,
-                               .createdAt = 0, .updatedAt = 0};
+            return FieldRecord{.id = std::nullopt,
+                               .vaultId = vault.id,
+                               .itemId = 0,
+                               .fieldName = QString::fromUtf8(type).toLower(),
+                               .fieldType = QString::fromUtf8(type),
+                               .fieldValue = std::move(value),
+                               .isEncrypted = encrypted,
+                               .sortOrder = order,
+                               .createdAt = 0,
+                               .updatedAt = 0};
         };
-        return ItemRecord{.id = std::nullopt, .vaultId = vault.id, .name = name, .subName = {},
-                          .itemType = QStringLiteral("LOGIN"), .icon = {}, .isFavorite = 0, .archived = 0,
-                          .remark = QStringLiteral("工资卡"),
-                          .createdAt = 0, .updatedAt = 0,
-                          .fields = {f("USERNAME", QStringLiteral("alice@example.com"), 0, 0), f("PASSWORD", sealed, 1, 1)},
-                          .tags = {tagNamed("工作"), tagNamed("银行")}};
+        return ItemRecord{
+            .id = std::nullopt,
+            .vaultId = vault.id,
+            .name = name,
+            .subName = {},
+            .itemType = QStringLiteral("LOGIN"),
+            .icon = {},
+            .isFavorite = 0,
+            .archived = 0,
+            .remark = QStringLiteral("工资卡"),
+            .createdAt = 0,
+            .updatedAt = 0,
+            .fields = {f("USERNAME", QStringLiteral("alice@example.com"), 0, 0), f("PASSWORD", sealed, 1, 1)},
+            .tags = {tagNamed("工作"), tagNamed("银行")}};
     }
 
     qint64 create(const QString& name)
@@ -268,9 +287,18 @@ TEST_F(ItemListStateServiceTest, ARefusedOrFailedRefreshKeepsWhatIsHeld)
     ASSERT_TRUE(await(requestItemCreate(other, other.fields, {tagNamed("新标签")})));
 
     const RefreshFailure cases[] = {
-        {"both refused with a non-zero code", {{"path", kListPath}, {"code", 500}}, {{"path", kTagsPath}, {"code", 500}}, false},
-        {"both fail with status 500", {{"path", kListPath}, {"status", 500}}, {{"path", kTagsPath}, {"status", 500}}, false},
-        {"items dropped, tags refused", {{"path", kListPath}, {"drop", true}}, {{"path", kTagsPath}, {"code", 7}}, false},
+        {"both refused with a non-zero code",
+         {{"path", kListPath}, {"code", 500}},
+         {{"path", kTagsPath}, {"code", 500}},
+         false},
+        {"both fail with status 500",
+         {{"path", kListPath}, {"status", 500}},
+         {{"path", kTagsPath}, {"status", 500}},
+         false},
+        {"items dropped, tags refused",
+         {{"path", kListPath}, {"drop", true}},
+         {{"path", kTagsPath}, {"code", 7}},
+         false},
         {"items refused, tags answered", {{"path", kListPath}, {"code", 500}}, nullptr, true},
     };
     for (const RefreshFailure& c : cases) {
@@ -439,12 +467,25 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
     // The service sends the item with its user name wrapped for another key.
     const auto clientKey = clientOpeningKey();
     ASSERT_TRUE(clientKey);
-    const Json field = {{"field_name", "username"}, {"field_type", "USERNAME"},
-                        {"field_value", "bm90.YW4gZW52ZWxvcGU="}, {"id", 1}, {"item_id", id},
-                        {"is_encrypted", false}, {"sort_order", 0}};
-    const Json item = {{"id", id}, {"vault_id", vault.id}, {"name", "坏字段"}, {"item_type", "LOGIN"},
-                       {"icon", ""}, {"favorite", false}, {"archive", false}, {"remark", ""},
-                       {"fields", Json::array({field})}, {"tags", Json::array()}, {"created_at", 1}, {"updated_at", 2}};
+    const Json field = {{"field_name", "username"},
+                        {"field_type", "USERNAME"},
+                        {"field_value", "bm90.YW4gZW52ZWxvcGU="},
+                        {"id", 1},
+                        {"item_id", id},
+                        {"is_encrypted", false},
+                        {"sort_order", 0}};
+    const Json item = {{"id", id},
+                       {"vault_id", vault.id},
+                       {"name", "坏字段"},
+                       {"item_type", "LOGIN"},
+                       {"icon", ""},
+                       {"favorite", false},
+                       {"archive", false},
+                       {"remark", ""},
+                       {"fields", Json::array({field})},
+                       {"tags", Json::array()},
+                       {"created_at", 1},
+                       {"updated_at", 2}};
     ASSERT_TRUE(standin()->fail({{"path", kListPath}, {"code", 0}, {"data", Json::array({item})}, {"times", 1}}));
     await(items->refreshItems());
     ASSERT_EQ(items->items().size(), 1);
@@ -476,13 +517,26 @@ Json listItem(qint64 id, qint64 vaultId, qint64 updatedAt, const std::vector<std
     const std::optional<RsaKey> clientKey = clientOpeningKey();
     Json fields = Json::array();
     for (const auto& [fieldId, value] : values)
-        fields.push_back({{"field_name", "password"}, {"field_type", "PASSWORD"},
+        fields.push_back({{"field_name", "password"},
+                          {"field_type", "PASSWORD"},
                           {"field_value", value == QStringLiteral("!") ? std::string("bm90.YW4gZW52ZWxvcGU=")
-                                                                        : sealEnvelope(value, *clientKey).toStdString()},
-                          {"id", fieldId}, {"item_id", id}, {"is_encrypted", true}, {"sort_order", fieldId}});
-    return {{"id", id}, {"vault_id", vaultId}, {"name", "项目" + std::to_string(id)}, {"item_type", "LOGIN"},
-            {"icon", ""}, {"favorite", false}, {"archive", false}, {"remark", ""}, {"fields", std::move(fields)},
-            {"tags", Json::array()}, {"created_at", 1}, {"updated_at", updatedAt}};
+                                                                       : sealEnvelope(value, *clientKey).toStdString()},
+                          {"id", fieldId},
+                          {"item_id", id},
+                          {"is_encrypted", true},
+                          {"sort_order", fieldId}});
+    return {{"id", id},
+            {"vault_id", vaultId},
+            {"name", "项目" + std::to_string(id)},
+            {"item_type", "LOGIN"},
+            {"icon", ""},
+            {"favorite", false},
+            {"archive", false},
+            {"remark", ""},
+            {"fields", std::move(fields)},
+            {"tags", Json::array()},
+            {"created_at", 1},
+            {"updated_at", updatedAt}};
 }
 
 TEST_F(ItemListStateServiceTest, ARefreshOpensOnlyWhatChangedAndEqualsAFullOpening)
@@ -497,11 +551,10 @@ TEST_F(ItemListStateServiceTest, ARefreshOpensOnlyWhatChangedAndEqualsAFullOpeni
     // Item 1 edited (a later updated_at), item 2 sent again unchanged (wrapped afresh), item 3
     // gone, item 4 unchanged but its value never opened, item 5 new, item 6 unchanged in
     // time but with a field the held copy lacks.
-    const Json second = Json::array({listItem(1, v, 200, {{11, QStringLiteral("一改")}, {13, QStringLiteral("新字段")}}),
-                                     listItem(2, v, 100, {{21, QStringLiteral("三")}}),
-                                     listItem(4, v, 100, {{41, QStringLiteral("!")}}),
-                                     listItem(5, v, 300, {{51, QStringLiteral("五")}}),
-                                     listItem(6, v, 100, {{61, QStringLiteral("六")}})});
+    const Json second = Json::array(
+        {listItem(1, v, 200, {{11, QStringLiteral("一改")}, {13, QStringLiteral("新字段")}}),
+         listItem(2, v, 100, {{21, QStringLiteral("三")}}), listItem(4, v, 100, {{41, QStringLiteral("!")}}),
+         listItem(5, v, 300, {{51, QStringLiteral("五")}}), listItem(6, v, 100, {{61, QStringLiteral("六")}})});
     const auto serve = [&](const Json& list) {
         return standin()->fail({{"path", kListPath}, {"code", 0}, {"data", list}, {"times", 1}});
     };

@@ -22,8 +22,8 @@
 using namespace tamsora;
 using Json = nlohmann::ordered_json;
 using test::await;
-using test::LogCapture;
 using test::cacheWritesEnded;
+using test::LogCapture;
 using test::openCache;
 using test::putCache;
 constexpr ItemCacheKind kData = ItemCacheKind::data;
@@ -33,22 +33,42 @@ namespace {
 
 TagRecord tag(qint64 id, const char* name)
 {
-    return TagRecord{.id = id, .vaultId = 7, .name = QString::fromUtf8(name), .color = QStringLiteral("#FF8800"),
-                     .itemCount = std::nullopt, .createdAt = 0, .updatedAt = 0};
+    return TagRecord{.id = id,
+                     .vaultId = 7,
+                     .name = QString::fromUtf8(name),
+                     .color = QStringLiteral("#FF8800"),
+                     .itemCount = std::nullopt,
+                     .createdAt = 0,
+                     .updatedAt = 0};
 }
 
 FieldRecord field(qint64 id, const char* type, const char* value, qint64 isEncrypted = 0)
 {
-    return FieldRecord{.id = id, .vaultId = 7, .itemId = 0, .fieldName = QString::fromUtf8(type).toLower(),
-                       .fieldType = QString::fromUtf8(type), .fieldValue = QString::fromUtf8(value),
-                       .isEncrypted = isEncrypted, .sortOrder = id, .createdAt = 10, .updatedAt = 20};
+    return FieldRecord{.id = id,
+                       .vaultId = 7,
+                       .itemId = 0,
+                       .fieldName = QString::fromUtf8(type).toLower(),
+                       .fieldType = QString::fromUtf8(type),
+                       .fieldValue = QString::fromUtf8(value),
+                       .isEncrypted = isEncrypted,
+                       .sortOrder = id,
+                       .createdAt = 10,
+                       .updatedAt = 20};
 }
 
 ItemRecord item(std::optional<qint64> id, const char* name, QList<TagRecord> tags, qint64 archived = 0)
 {
-    return ItemRecord{.id = id, .vaultId = 7, .name = QString::fromUtf8(name), .subName = QStringLiteral("alice"),
-                      .itemType = QStringLiteral("LOGIN"), .icon = {}, .isFavorite = 0, .archived = archived,
-                      .remark = QStringLiteral("备注"), .createdAt = 10, .updatedAt = 20,
+    return ItemRecord{.id = id,
+                      .vaultId = 7,
+                      .name = QString::fromUtf8(name),
+                      .subName = QStringLiteral("alice"),
+                      .itemType = QStringLiteral("LOGIN"),
+                      .icon = {},
+                      .isFavorite = 0,
+                      .archived = archived,
+                      .remark = QStringLiteral("备注"),
+                      .createdAt = 10,
+                      .updatedAt = 20,
                       .fields = {field(1, "USERNAME", "alice"), field(2, "PASSWORD", "c2VhbGVkLXZhbHVl", 1)},
                       .tags = std::move(tags)};
 }
@@ -95,9 +115,16 @@ protected:
 
     static void openVault(qint64 id, const std::shared_ptr<VaultKeyService>& key)
     {
-        OpenVault::set(key, VaultRecord{.id = id, .name = QStringLiteral("库") + QString::number(id), .icon = {},
-                                        .salt = key->saltText(), .verifier = {}, .verifyKey = {}, .isDefault = 0,
-                                        .createdAt = 0, .updatedAt = 0},
+        OpenVault::set(key,
+                       VaultRecord{.id = id,
+                                   .name = QStringLiteral("库") + QString::number(id),
+                                   .icon = {},
+                                   .salt = key->saltText(),
+                                   .verifier = {},
+                                   .verifyKey = {},
+                                   .isDefault = 0,
+                                   .createdAt = 0,
+                                   .updatedAt = 0},
                        QStringLiteral("session-") + QString::number(id));
     }
 
@@ -241,8 +268,8 @@ TEST_F(ItemListStateTest, DataCacheHasItsFormAndReadsBackIntoAFreshState)
     const Json cache = Json::parse(plain.toStdString());
     EXPECT_EQ(cache.dump(), plain.toStdString());
     // Owner-only, with no plain text of the vault inside.
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-        | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(itemCacheFile(7, kData)) & others, QFile::Permissions());
     EXPECT_EQ(QFile::permissions(itemCacheFolder(7)) & others, QFile::Permissions());
     EXPECT_FALSE(sealed.contains("中国银行") || sealed.contains("alice"));
@@ -328,7 +355,8 @@ TEST_F(ItemListStateTest, UnreadableOldStoreEntryIsLoggedAndLeftInPlace)
     };
     openVault(7, *keyA);
     for (const BadCache& c : cases) {
-        const QString stored = c.sealed ? seal(c.text, c.sealedUnderOtherKey ? *keyB : *keyA) : QString::fromUtf8(c.text);
+        const QString stored =
+            c.sealed ? seal(c.text, c.sealedUnderOtherKey ? *keyB : *keyA) : QString::fromUtf8(c.text);
         store->setEntry(dataCacheKey(7), stored);
         ItemListState state(store, std::nullopt);
         int notified = 0;
@@ -382,7 +410,8 @@ TEST_F(ItemListStateTest, CacheReadThatFinishesLateChangesNothing)
     openVault(7, *keyA);
     // Kept where an earlier version put it, behind a slow store: the read is still on its way
     // when the case acts (the file path checks the same guards once read).
-    const QString stored = seal("{\"allItems\":[" + itemToJson(item(10, "缓存里的", {})).dump() + "],\"tags\":[]}", *keyA);
+    const QString stored =
+        seal("{\"allItems\":[" + itemToJson(item(10, "缓存里的", {})).dump() + "],\"tags\":[]}", *keyA);
     store->setDelay(std::chrono::milliseconds(50));
 
     struct Meanwhile {
@@ -392,9 +421,25 @@ TEST_F(ItemListStateTest, CacheReadThatFinishesLateChangesNothing)
     };
     const Meanwhile cases[] = {
         {"a refresh filled the items", [](ItemListState& s) { s.addItem(item(20, "刷新来的", {})); }, 1},
-        {"the vault was locked", [](ItemListState& s) { OpenVault::clear(); s.clearItems(); }, 0},
-        {"another vault was opened", [](ItemListState& s) { s.clearItems(); openVault(8, *keyB); }, 0},
-        {"locked and opened again", [](ItemListState& s) { OpenVault::clear(); s.clearItems(); openVault(7, *keyA); }, 0},
+        {"the vault was locked",
+         [](ItemListState& s) {
+             OpenVault::clear();
+             s.clearItems();
+         },
+         0},
+        {"another vault was opened",
+         [](ItemListState& s) {
+             s.clearItems();
+             openVault(8, *keyB);
+         },
+         0},
+        {"locked and opened again",
+         [](ItemListState& s) {
+             OpenVault::clear();
+             s.clearItems();
+             openVault(7, *keyA);
+         },
+         0},
     };
     for (const Meanwhile& c : cases) {
         ASSERT_TRUE(cacheWritesEnded());
@@ -431,7 +476,7 @@ TEST_F(ItemListStateTest, CacheWritesForOneKeyFinishInTheOrderTheyStarted)
     ItemCaches caches([] { return std::shared_ptr<SecureStore>(); });
     caches.saveData(7, *keyA, many, {});
     caches.saveData(7, *keyA, {item(10, "最后一个", {})}, {});
-    state.saveTagsCache();                    // counts not yet known (null)
+    state.saveTagsCache();  // counts not yet known (null)
     state.addItem(item(10, "邮箱", {work}));  // recount to 1, tags cache rewritten
     ASSERT_TRUE(cacheWritesEnded());
     EXPECT_EQ(openCache(7, kData, *keyA)["allItems"].size(), 1u);
@@ -535,7 +580,7 @@ TEST_F(ItemListStateTest, DamagedCacheFilesAreIgnoredAndRewritten)
         {"two chunks swapped",
          [](const QByteArray& g) {
              return g.first(kHeader) + g.sliced(kHeader + kChunk, kChunk) + g.sliced(kHeader, kChunk)
-                 + g.sliced(kHeader + 2 * kChunk);
+                    + g.sliced(kHeader + 2 * kChunk);
          }},
         {"another vault's file", [&](const QByteArray&) { return otherVault; }},
         {"sealed under another key", [&](const QByteArray&) { return otherKey; }},

@@ -17,15 +17,27 @@ namespace {
 
 TagRecord tag(std::optional<qint64> id, const char* name)
 {
-    return TagRecord{.id = id, .vaultId = 1, .name = QString::fromUtf8(name), .color = QStringLiteral("#336699"),
-                     .itemCount = std::nullopt, .createdAt = 0, .updatedAt = 0};
+    return TagRecord{.id = id,
+                     .vaultId = 1,
+                     .name = QString::fromUtf8(name),
+                     .color = QStringLiteral("#336699"),
+                     .itemCount = std::nullopt,
+                     .createdAt = 0,
+                     .updatedAt = 0};
 }
 
 FieldRecord plainField(const char* value, qint64 isEncrypted = 0)
 {
-    return FieldRecord{.id = 1, .vaultId = 1, .itemId = 0, .fieldName = QStringLiteral("f"),
-                       .fieldType = QStringLiteral("STRING"), .fieldValue = QString::fromUtf8(value),
-                       .isEncrypted = isEncrypted, .sortOrder = 0, .createdAt = 0, .updatedAt = 0};
+    return FieldRecord{.id = 1,
+                       .vaultId = 1,
+                       .itemId = 0,
+                       .fieldName = QStringLiteral("f"),
+                       .fieldType = QStringLiteral("STRING"),
+                       .fieldValue = QString::fromUtf8(value),
+                       .isEncrypted = isEncrypted,
+                       .sortOrder = 0,
+                       .createdAt = 0,
+                       .updatedAt = 0};
 }
 
 struct Spec {
@@ -43,18 +55,24 @@ struct Spec {
 
 ItemRecord item(const Spec& s)
 {
-    return ItemRecord{.id = s.id, .vaultId = 1, .name = QString::fromUtf8(s.name), .subName = QStringLiteral("--"),
-                      .itemType = QString::fromLatin1(s.type), .icon = {}, .isFavorite = s.favourite,
-                      .archived = s.archived, .remark = QString::fromUtf8(s.remark), .createdAt = s.created,
-                      .updatedAt = s.updated, .fields = s.fields, .tags = s.tags};
+    return ItemRecord{.id = s.id,
+                      .vaultId = 1,
+                      .name = QString::fromUtf8(s.name),
+                      .subName = QStringLiteral("--"),
+                      .itemType = QString::fromLatin1(s.type),
+                      .icon = {},
+                      .isFavorite = s.favourite,
+                      .archived = s.archived,
+                      .remark = QString::fromUtf8(s.remark),
+                      .createdAt = s.created,
+                      .updatedAt = s.updated,
+                      .fields = s.fields,
+                      .tags = s.tags};
 }
 
 // Tag 1 "工作" is carried by items 1 and 2 (item 2 twice); tag 2 "旧" only by the archived
 // item 3; tag 9 is carried by item 4 but is not a held tag.
-QList<TagRecord> heldTags()
-{
-    return {tag(1, "工作"), tag(2, "旧")};
-}
+QList<TagRecord> heldTags() { return {tag(1, "工作"), tag(2, "旧")}; }
 
 QList<ItemRecord> heldItems()
 {
@@ -64,8 +82,7 @@ QList<ItemRecord> heldItems()
         item({2, "银行卡", "CREDIT_CARD", 1, 0, 200, 400, {work, work}}),
         item({3, "Apple", "LOGIN", 1, 1, 300, 300, {old}}),
         item({4, "apple", "LOGIN", 0, 0, 400, 200, {stray}, "家里的平板"}),
-        item({5, "App", "MEMO", 0, 0, 50, 600, {}, "",
-              {plainField("user@example.com"), plainField("hiddenword", 1)}}),
+        item({5, "App", "MEMO", 0, 0, 50, 600, {}, "", {plainField("user@example.com"), plainField("hiddenword", 1)}}),
         item({6, "中国", "WIFI_ROUTER", 1, 0, 600, 100, {}}),
         item({7, "Apple ID", "LOGIN", 0, 0, 700, 50, {}}),
     };
@@ -242,8 +259,14 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
     for (const ItemRecord& i : heldItems())
         state.addItem(i);
     for (qint64 id = 100; id < 160; ++id) {
-        Spec spec{id, id % 2 ? "工作邮箱" : "Github 账号", id % 3 ? "LOGIN" : "EMAIL", id % 5 == 0, id % 7 == 0,
-                  id % 4, id % 6, id % 2 ? QList<TagRecord>{tag(1, "工作")} : QList<TagRecord>{}};
+        Spec spec{id,
+                  id % 2 ? "工作邮箱" : "Github 账号",
+                  id % 3 ? "LOGIN" : "EMAIL",
+                  id % 5 == 0,
+                  id % 7 == 0,
+                  id % 4,
+                  id % 6,
+                  id % 2 ? QList<TagRecord>{tag(1, "工作")} : QList<TagRecord>{}};
         spec.remark = id % 4 ? "常用" : "git remote";
         state.addItem(item(spec));
     }
@@ -262,23 +285,30 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
         {"narrowed", [&] { state.setSearchText(QStringLiteral("gi")); }},
         {"a match renamed away", [&] { state.replaceItem(renamed(102, "无关", 3)); }},
         {"a non-match renamed into the search", [&] { state.replaceItem(renamed(101, "gitlab", 2)); }},
-        {"a match added", [&] { state.addItem(item({500, "Gitee", "LOGIN", 0, 0, 9, 9, {}})); }},
+        {"a match added",
+         [&] {
+             state.addItem(item({500, "Gitee", "LOGIN", 0, 0, 9, 9, {}}));
+         }},
         {"a match removed", [&] { state.removeItem(104); }},
         {"a non-match removed", [&] { state.removeItem(1); }},
         // Several changes before the list is asked again, as in one turn of the event loop.
-        {"a match made, then an item before it removed", [&] {
+        {"a match made, then an item before it removed",
+         [&] {
              state.replaceItem(renamed(107, "gitea", 4));
              state.removeItem(103);
          }},
-        {"a match added and removed again", [&] {
+        {"a match added and removed again",
+         [&] {
              state.addItem(item({600, "Gitee 2", "LOGIN", 0, 0, 9, 9, {}}));
              state.removeItem(600);
          }},
-        {"a match added, then an item before it removed", [&] {
+        {"a match added, then an item before it removed",
+         [&] {
              state.addItem(item({601, "gitx", "LOGIN", 0, 0, 8, 8, {}}));
              state.removeItem(2);
          }},
-        {"an item without an id added, then an item before it removed", [&] {
+        {"an item without an id added, then an item before it removed",
+         [&] {
              ItemRecord r = item({602, "git 无 id", "LOGIN", 0, 0, 7, 7, {}});
              r.id.reset();
              state.addItem(r);
@@ -288,7 +318,8 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
         {"widened", [&] { state.setSearchText(QStringLiteral("g")); }},
         {"a blank typed", [&] { state.setSearchText(QStringLiteral("g ")); }},
         {"favourites", [&] { state.setListFilter(kListFavourites); }},
-        {"a favourite flag set", [&] {
+        {"a favourite flag set",
+         [&] {
              ItemRecord r = *state.getItemById(106);
              r.isFavorite = 1;
              state.replaceItem(r);
@@ -296,22 +327,26 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
         {"search cleared", [&] { state.setSearchText(QString()); }},
         {"by title", [&] { state.setSortOrder(sortByTitleText()); }},
         {"a tie in the title order", [&] { state.replaceItem(renamed(110, "Github 账号", 0)); }},
-        {"all items, by creation", [&] {
+        {"all items, by creation",
+         [&] {
              state.setListFilter(kListAll);
              state.setSortOrder(sortByCreatedText());
          }},
         {"a category", [&] { state.setCategoryFilter(QStringLiteral("EMAIL")); }},
-        {"a tag", [&] {
+        {"a tag",
+         [&] {
              state.setCategoryFilter(allCategoriesText());
              state.setListFilter(kListTag);
              state.selectTag(1);
          }},
-        {"an item archived under the tag", [&] {
+        {"an item archived under the tag",
+         [&] {
              ItemRecord r = *state.getItemById(111);
              r.archived = 1;
              state.replaceItem(r);
          }},
-        {"more changes than the journal keeps", [&] {
+        {"more changes than the journal keeps",
+         [&] {
              state.setListFilter(kListAll);
              state.setSearchText(QStringLiteral("工作"));
              for (qint64 id = 120; id < 150; ++id) {
@@ -321,7 +356,8 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
          }},
         {"by change date", [&] { state.setSortOrder(sortByUpdatedText()); }},
         {"emptied", [&] { state.clearItems(); }},
-        {"filled again", [&] {
+        {"filled again",
+         [&] {
              for (const ItemRecord& i : heldItems())
                  state.addItem(i);
          }},

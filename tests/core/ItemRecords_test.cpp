@@ -57,8 +57,13 @@ FieldRecord field(std::optional<qint64> id, QString type, QString value, qint64 
 
 TagRecord tag(std::optional<qint64> id, QString name, std::optional<qint64> count = std::nullopt)
 {
-    return TagRecord{.id = id, .vaultId = 3, .name = std::move(name), .color = QStringLiteral("#FF0000"),
-                     .itemCount = count, .createdAt = 0, .updatedAt = 0};
+    return TagRecord{.id = id,
+                     .vaultId = 3,
+                     .name = std::move(name),
+                     .color = QStringLiteral("#FF0000"),
+                     .itemCount = count,
+                     .createdAt = 0,
+                     .updatedAt = 0};
 }
 
 ItemRecord sampleItem()
@@ -88,8 +93,8 @@ PasswordItemOut replyItem(const Json& json)
 
 Json replyField(const char* type, const QString& value, qint64 id)
 {
-    Json f = {{"field_name", type}, {"field_type", type}, {"field_value", value.toStdString()}, {"id", id},
-              {"item_id", 999}};
+    Json f = {
+        {"field_name", type}, {"field_type", type}, {"field_value", value.toStdString()}, {"id", id}, {"item_id", 999}};
     return f;
 }
 
@@ -143,16 +148,16 @@ TEST(ItemRecordJson, KeysComeInTheirFixedOrderWithNullIdsAndCounts)
 {
     const ItemRecord item = sampleItem();
     const Json json = itemToJson(item);
-    EXPECT_EQ(keysOf(json), (std::vector<std::string>{"id", "vault_id", "name", "sub_name", "item_type", "icon",
-                                                      "is_favorite", "archived", "remark", "created_at",
-                                                      "updated_at", "fields", "tags"}));
+    EXPECT_EQ(keysOf(json),
+              (std::vector<std::string>{"id", "vault_id", "name", "sub_name", "item_type", "icon", "is_favorite",
+                                        "archived", "remark", "created_at", "updated_at", "fields", "tags"}));
     ASSERT_EQ(json["fields"].size(), 2u);
     EXPECT_EQ(keysOf(json["fields"][0]),
               (std::vector<std::string>{"id", "vault_id", "item_id", "field_name", "field_type", "field_value",
                                         "is_encrypted", "sort_order", "created_at", "updated_at"}));
     EXPECT_TRUE(json["fields"][1]["id"].is_null());
-    EXPECT_EQ(keysOf(json["tags"][0]), (std::vector<std::string>{"id", "vault_id", "name", "item_count", "color",
-                                                                 "created_at", "updated_at"}));
+    EXPECT_EQ(keysOf(json["tags"][0]),
+              (std::vector<std::string>{"id", "vault_id", "name", "item_count", "color", "created_at", "updated_at"}));
     EXPECT_EQ(json["tags"][0]["item_count"], 2);
     EXPECT_TRUE(json["tags"][1]["id"].is_null());
     EXPECT_TRUE(json["tags"][1]["item_count"].is_null());
@@ -269,8 +274,8 @@ TEST(ItemRecordJson, RefusesMissingNullAndMistypedValues)
 
 TEST(ItemConversion, ReplyItemsBecomeLocalRecords)
 {
-    Json fields = Json::array({replyField("PASSWORD", QStringLiteral("pw"), 1),
-                               replyField("USERNAME", QStringLiteral("bob"), 2)});
+    Json fields = Json::array(
+        {replyField("PASSWORD", QStringLiteral("pw"), 1), replyField("USERNAME", QStringLiteral("bob"), 2)});
     fields[0]["is_encrypted"] = true;
     fields[0]["sort_order"] = 4;
     fields[0]["field_id"] = 77;
@@ -355,11 +360,10 @@ TEST(ItemConversion, SubtitleIsTheFirstNonEmptyValueByTypeOrder)
 TEST_F(KeyedTest, OpeningMarksTheValuesThatDoNotOpen)
 {
     const QString otherKeyEnvelope = sealForServer(QStringLiteral("for the service"));
-    Json fields = Json::array({replyField("USERNAME", wrapForClient(QStringLiteral("alice")), 1),
-                               replyField("PASSWORD", wrapForClient(QStringLiteral("c2VhbGVk")), 2),
-                               replyField("NOTE", QString(), 3),
-                               replyField("STRING", QStringLiteral("not-an-envelope"), 4),
-                               replyField("URL", otherKeyEnvelope, 5)});
+    Json fields = Json::array(
+        {replyField("USERNAME", wrapForClient(QStringLiteral("alice")), 1),
+         replyField("PASSWORD", wrapForClient(QStringLiteral("c2VhbGVk")), 2), replyField("NOTE", QString(), 3),
+         replyField("STRING", QStringLiteral("not-an-envelope"), 4), replyField("URL", otherKeyEnvelope, 5)});
     fields[1]["is_encrypted"] = true;
     const PasswordItemOut reply = replyItem(replyItemJson(fields));
 

@@ -147,18 +147,17 @@ TEST(ItemSearch, NarrowingOnlyWhereTheLongerQueryFindsNoMore)
         QString next;
         bool narrows;
     } cases[] = {
-        {u""_s, u"g"_s, true},          // from the unsearched list
-        {u"g"_s, u"gi"_s, true},        // typed on
-        {u"GI"_s, u"git"_s, true},      // case does not matter
-        {u"it"_s, u"git"_s, true},      // a key typed in front
-        {u"git"_s, u"gi"_s, false},     // a key taken back
-        {u"gi"_s, u"ga"_s, false},      // another text
-        {u"zg"_s, u"zg "_s, true},      // a blank: initials trim it, the substring keeps it
-        {u" "_s, u" zg"_s, false},      // " zg" finds 中国 by initials, " " does not
-        {u"z"_s, u" zg"_s, true},
-        {u"中"_s, u"中国"_s, true},     // no initials query either way
-        {u"zg"_s, u"zg银"_s, true},     // the longer one is no initials query
-        {u"g1"_s, u"zg1"_s, true},      // neither is an initials query
+        {u""_s, u"g"_s, true},  // from the unsearched list
+        {u"g"_s, u"gi"_s, true},  // typed on
+        {u"GI"_s, u"git"_s, true},  // case does not matter
+        {u"it"_s, u"git"_s, true},  // a key typed in front
+        {u"git"_s, u"gi"_s, false},  // a key taken back
+        {u"gi"_s, u"ga"_s, false},  // another text
+        {u"zg"_s, u"zg "_s, true},  // a blank: initials trim it, the substring keeps it
+        {u" "_s, u" zg"_s, false},  // " zg" finds 中国 by initials, " " does not
+        {u"z"_s, u" zg"_s, true},   {u"中"_s, u"中国"_s, true},  // no initials query either way
+        {u"zg"_s, u"zg银"_s, true},  // the longer one is no initials query
+        {u"g1"_s, u"zg1"_s, true},  // neither is an initials query
     };
     for (const auto& c : cases)
         EXPECT_EQ(searchNarrows(c.previous, c.next), c.narrows)
@@ -194,8 +193,7 @@ TEST(ItemSearch, SubstringStepsAgreeWithLowerCasingTheText)
     // İ lowers to two units; ß has no one-unit upper case.
     EXPECT_TRUE(ItemSearchQuery(u"i̇"_s).matchesText(u"İstanbul"_s));
     EXPECT_TRUE(ItemSearchQuery(u"STRASSE"_s).matchesText(u"strasse"_s));
-    EXPECT_TRUE(ItemSearchQuery(u"𐐀"_s).matchesText(u"x𐐨"_s) ==
-                u"x𐐨"_s.toLower().contains(u"𐐀"_s.toLower()));
+    EXPECT_TRUE(ItemSearchQuery(u"𐐀"_s).matchesText(u"x𐐨"_s) == u"x𐐨"_s.toLower().contains(u"𐐀"_s.toLower()));
 }
 
 TEST(PinyinInitials, WorkedExamples)
@@ -311,7 +309,7 @@ TEST(PinyinTables, SampleRows)
         EXPECT_EQ(pinyin::kInitialsTable[cp - 0x3400], entry) << std::hex << quint32(cp);
 
     const std::pair<char32_t, const char*> polyphones[] = {
-        {0x4E01, "dz"}, {0x4E07, "mw"}, {0x4E50, "ly"},  {0x4E58, "cs"},
+        {0x4E01, "dz"},  {0x4E07, "mw"},  {0x4E50, "ly"},  {0x4E58, "cs"},
         {0x4F3D, "gjq"}, {0x5355, "cds"}, {0x5475, "ahk"}, {0x54AF, "gkl"},
     };
     for (const auto& [cp, letters] : polyphones)
@@ -343,8 +341,8 @@ TEST(PinyinTables, HoldOnlyWellFormedEntries)
         EXPECT_GT(entry.codePoint, previous);
         previous = entry.codePoint;
         EXPECT_TRUE(letters.size() == 2 || letters.size() == 3) << std::hex << quint32(entry.codePoint);
-        EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end()) &&
-                    std::adjacent_find(letters.begin(), letters.end()) == letters.end())
+        EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end())
+                    && std::adjacent_find(letters.begin(), letters.end()) == letters.end())
             << std::hex << quint32(entry.codePoint);
         EXPECT_NE(letters.find(pinyin::kInitialsTable[entry.codePoint - 0x3400]), std::string::npos)
             << std::hex << quint32(entry.codePoint);

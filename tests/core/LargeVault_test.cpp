@@ -48,29 +48,46 @@ private:
 
 QList<ItemRecord> manyItems(qint64 vaultId, int count)
 {
-    const TagRecord work{.id = 1, .vaultId = vaultId, .name = QStringLiteral("工作"), .color = QStringLiteral("#3366FF"),
-                         .itemCount = std::nullopt, .createdAt = 0, .updatedAt = 0};
+    const TagRecord work{.id = 1,
+                         .vaultId = vaultId,
+                         .name = QStringLiteral("工作"),
+                         .color = QStringLiteral("#3366FF"),
+                         .itemCount = std::nullopt,
+                         .createdAt = 0,
+                         .updatedAt = 0};
     QList<ItemRecord> items;
     items.reserve(count);
     for (int i = 0; i < count; ++i) {
         const auto f = [&](qint64 id, const char* type, QString value, qint64 sealed) {
-            return FieldRecord{.id = qint64(i) * 10 + id, .vaultId = vaultId, .itemId = i + 1,
-                               .fieldName = QString::fromUtf8(type).toLower(), .fieldType = QString::fromUtf8(type),
-                               .fieldValue = std::move(value), .isEncrypted = sealed, .sortOrder = id,
-                               .createdAt = 1700000000, .updatedAt = 1700000000 + i};
+            return FieldRecord{.id = qint64(i) * 10 + id,
+                               .vaultId = vaultId,
+                               .itemId = i + 1,
+                               .fieldName = QString::fromUtf8(type).toLower(),
+                               .fieldType = QString::fromUtf8(type),
+                               .fieldValue = std::move(value),
+                               .isEncrypted = sealed,
+                               .sortOrder = id,
+                               .createdAt = 1700000000,
+                               .updatedAt = 1700000000 + i};
         };
-        items.append(ItemRecord{
-            .id = i + 1, .vaultId = vaultId, .name = QStringLiteral("账号 %1").arg(i),
-            .subName = QStringLiteral("user%1@example.com").arg(i), .itemType = QStringLiteral("LOGIN"),
-            .icon = QStringLiteral("https://example.org/icon.png"), .isFavorite = i % 7 == 0 ? 1 : 0,
-            .archived = i % 50 == 0 ? 1 : 0, .remark = QStringLiteral("第 %1 个账号的备注").arg(i),
-            .createdAt = 1700000000, .updatedAt = 1700000000 + i,
-            .fields = {f(0, "USERNAME", QStringLiteral("user%1@example.com").arg(i), 0),
-                       f(1, "PASSWORD", QStringLiteral("c2VhbGVkLXBhc3N3b3JkLSVYZm9yLWl0ZW0t%1").arg(i), 1),
-                       f(2, "URL", QStringLiteral("https://login.example.com/%1").arg(i), 0),
-                       f(3, "NOTES", QStringLiteral("一些说明文字 %1").arg(i), 0),
-                       f(4, "TOTP", QStringLiteral("c2VhbGVkLXRvdHAtc2VjcmV0LWZvci1pdGVt%1").arg(i), 1)},
-            .tags = {work}});
+        items.append(
+            ItemRecord{.id = i + 1,
+                       .vaultId = vaultId,
+                       .name = QStringLiteral("账号 %1").arg(i),
+                       .subName = QStringLiteral("user%1@example.com").arg(i),
+                       .itemType = QStringLiteral("LOGIN"),
+                       .icon = QStringLiteral("https://example.org/icon.png"),
+                       .isFavorite = i % 7 == 0 ? 1 : 0,
+                       .archived = i % 50 == 0 ? 1 : 0,
+                       .remark = QStringLiteral("第 %1 个账号的备注").arg(i),
+                       .createdAt = 1700000000,
+                       .updatedAt = 1700000000 + i,
+                       .fields = {f(0, "USERNAME", QStringLiteral("user%1@example.com").arg(i), 0),
+                                  f(1, "PASSWORD", QStringLiteral("c2VhbGVkLXBhc3N3b3JkLSVYZm9yLWl0ZW0t%1").arg(i), 1),
+                                  f(2, "URL", QStringLiteral("https://login.example.com/%1").arg(i), 0),
+                                  f(3, "NOTES", QStringLiteral("一些说明文字 %1").arg(i), 0),
+                                  f(4, "TOTP", QStringLiteral("c2VhbGVkLXRvdHAtc2VjcmV0LWZvci1pdGVt%1").arg(i), 1)},
+                       .tags = {work}});
     }
     return items;
 }
@@ -85,8 +102,16 @@ TEST(LargeVaultTest, FortyThousandItemsAreCachedWithoutTheSecureStore)
     auto store = std::make_shared<RecordingStore>(service);
     auto key = std::make_shared<VaultKeyService>(QStringLiteral("Large-密码-40k!"),
                                                  QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="));
-    OpenVault::set(key, VaultRecord{.id = vaultId, .name = QStringLiteral("大库"), .icon = {}, .salt = key->saltText(),
-                                    .verifier = {}, .verifyKey = {}, .isDefault = 0, .createdAt = 0, .updatedAt = 0},
+    OpenVault::set(key,
+                   VaultRecord{.id = vaultId,
+                               .name = QStringLiteral("大库"),
+                               .icon = {},
+                               .salt = key->saltText(),
+                               .verifier = {},
+                               .verifyKey = {},
+                               .isDefault = 0,
+                               .createdAt = 0,
+                               .updatedAt = 0},
                    QStringLiteral("session-large"));
 
     const QList<ItemRecord> items = manyItems(vaultId, 40000);

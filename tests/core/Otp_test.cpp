@@ -17,9 +17,9 @@ const QByteArray kKeySha256 = "12345678901234567890123456789012";
 const QByteArray kKeySha512 = "1234567890123456789012345678901234567890123456789012345678901234";
 const QString kB32Sha1 = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ");
 const QString kB32Sha256 = QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZA====");
-const QString kB32Sha512 = QStringLiteral(
-    "GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
-    "GEZDGNA=");
+const QString kB32Sha512 =
+    QStringLiteral("GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ"
+                   "GEZDGNA=");
 
 qint64 ms(qint64 seconds) { return seconds * 1000; }
 
@@ -44,9 +44,9 @@ TEST(Base32, DecodesTheWaysSecretsAreWritten)
         {"MZXW6YQ=", "foob"},
         {"MZXW6YTB", "fooba"},
         {"MZXW6YTBOI======", "foobar"},
-        {"MZXW6YTBOI", "foobar"},      // padding left off
-        {"mzxw6ytboi", "foobar"},      // lower case
-        {"MzXw6YtBoI===", "foobar"},   // mixed case, short padding
+        {"MZXW6YTBOI", "foobar"},  // padding left off
+        {"mzxw6ytboi", "foobar"},  // lower case
+        {"MzXw6YtBoI===", "foobar"},  // mixed case, short padding
         {"GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ", "12345678901234567890"},
     };
     for (const auto& c : cases)
@@ -55,10 +55,9 @@ TEST(Base32, DecodesTheWaysSecretsAreWritten)
 
 TEST(Base32, RefusesWhatIsNotBase32)
 {
-    for (const char16_t* text : {u"MZXW6 YTB", u" MZXW6YTB", u"MZXW6YT1", u"MZXW6YT8", u"MZXW-6YTB",
-                                 u"MZ=XW6YTB", u"MZXW6YTB=A", u"MZXW6YTÄ", u"ｍｚｘｗ"}) {
-        EXPECT_THROW(decodeBase32(QString::fromUtf16(text)), Base32Error)
-            << QString::fromUtf16(text).toStdString();
+    for (const char16_t* text : {u"MZXW6 YTB", u" MZXW6YTB", u"MZXW6YT1", u"MZXW6YT8", u"MZXW-6YTB", u"MZ=XW6YTB",
+                                 u"MZXW6YTB=A", u"MZXW6YTÄ", u"ｍｚｘｗ"}) {
+        EXPECT_THROW(decodeBase32(QString::fromUtf16(text)), Base32Error) << QString::fromUtf16(text).toStdString();
     }
     try {
         decodeBase32(u"A B");
@@ -75,10 +74,8 @@ TEST(Hotp, Rfc4226AppendixD)
     const char* ten[] = {"1284755224", "1094287082", "0137359152", "1726969429", "1640338314",
                          "0868254676", "1918287922", "0082162583", "0673399871", "0645520489"};
     for (quint64 counter = 0; counter < 10; ++counter) {
-        EXPECT_EQ(hotpCode(kKeySha1, counter, TotpAlgorithm::SHA1, 6), QString::fromLatin1(six[counter]))
-            << counter;
-        EXPECT_EQ(hotpCode(kKeySha1, counter, TotpAlgorithm::SHA1, 10), QString::fromLatin1(ten[counter]))
-            << counter;
+        EXPECT_EQ(hotpCode(kKeySha1, counter, TotpAlgorithm::SHA1, 6), QString::fromLatin1(six[counter])) << counter;
+        EXPECT_EQ(hotpCode(kKeySha1, counter, TotpAlgorithm::SHA1, 10), QString::fromLatin1(ten[counter])) << counter;
     }
 }
 
@@ -101,12 +98,9 @@ TEST(Totp, Rfc6238AppendixB)
         const char* sha512;
     };
     const Case cases[] = {
-        {59, "94287082", "46119246", "90693936"},
-        {1111111109, "07081804", "68084774", "25091201"},
-        {1111111111, "14050471", "67062674", "99943326"},
-        {1234567890, "89005924", "91819424", "93441116"},
-        {2000000000, "69279037", "90698825", "38618901"},
-        {20000000000, "65353130", "77737706", "47863826"},
+        {59, "94287082", "46119246", "90693936"},         {1111111109, "07081804", "68084774", "25091201"},
+        {1111111111, "14050471", "67062674", "99943326"}, {1234567890, "89005924", "91819424", "93441116"},
+        {2000000000, "69279037", "90698825", "38618901"}, {20000000000, "65353130", "77737706", "47863826"},
     };
     struct Variant {
         TotpAlgorithm algorithm;
@@ -124,8 +118,8 @@ TEST(Totp, Rfc6238AppendixB)
         const QString uri = QStringLiteral("otpauth://totp/Example:alice@example.com?secret=%1"
                                            "&issuer=Example&algorithm=%2&digits=8&period=30")
                                 .arg(v.base32, QLatin1String(v.name));
-        const QString uriSix = QStringLiteral("otpauth://totp/x?algorithm=%2&secret=%1")
-                                   .arg(v.base32, QLatin1String(v.name));
+        const QString uriSix =
+            QStringLiteral("otpauth://totp/x?algorithm=%2&secret=%1").arg(v.base32, QLatin1String(v.name));
         for (const auto& c : cases) {
             const QString expected = QString::fromLatin1(c.*v.expected);
             EXPECT_EQ(totpCode(v.key, ms(c.time), 30, v.algorithm, 8), expected) << v.name << " " << c.time;
@@ -148,10 +142,8 @@ TEST(Totp, BareSecrets)
 
     for (const char16_t* bad : {u"", u"   ", u"GEZDGNBV GY3TQOJQ", u"GEZDGNBVGY3TQOJ0", u"=", u"A",
                                 u"OTPAUTH://totp/x?secret=GEZDGNBVGY3TQOJQ"}) {
-        EXPECT_EQ(currentTotpCode(QString::fromUtf16(bad), t), QString())
-            << QString::fromUtf16(bad).toStdString();
-        EXPECT_EQ(totpFromBareSecret(QString::fromUtf16(bad), t), QString())
-            << QString::fromUtf16(bad).toStdString();
+        EXPECT_EQ(currentTotpCode(QString::fromUtf16(bad), t), QString()) << QString::fromUtf16(bad).toStdString();
+        EXPECT_EQ(totpFromBareSecret(QString::fromUtf16(bad), t), QString()) << QString::fromUtf16(bad).toStdString();
     }
 }
 
@@ -167,14 +159,14 @@ TEST(Totp, OtpauthUris)
         // Defaults: SHA1, six digits, 30 s.
         {u"otpauth://totp/Example?secret="_s + s, u"081804"_s},
         {u"otpauth://totp/Example:alice?issuer=Example&secret="_s + s.toLower(), u"081804"_s},
-        {u"otpauth://totp/Ex%20ample?secret=%20"_s + s + u"%20"_s, u"081804"_s},   // trimmed
+        {u"otpauth://totp/Ex%20ample?secret=%20"_s + s + u"%20"_s, u"081804"_s},  // trimmed
         {u"otpauth://totp/x?secret="_s + s + u"&digits=8"_s, u"07081804"_s},
-        {u"otpauth://totp/x?secret="_s + s + u"&digits=eight"_s, u"081804"_s},      // not a number: 6
+        {u"otpauth://totp/x?secret="_s + s + u"&digits=eight"_s, u"081804"_s},  // not a number: 6
         {u"otpauth://totp/x?secret="_s + s + u"&digits="_s, u"081804"_s},
-        {u"otpauth://totp/x?secret="_s + s + u"&digits=0"_s, u"081804"_s},          // 0 or less: 6
+        {u"otpauth://totp/x?secret="_s + s + u"&digits=0"_s, u"081804"_s},  // 0 or less: 6
         {u"otpauth://totp/x?secret="_s + s + u"&digits=-3"_s, u"081804"_s},
         {u"otpauth://totp/x?secret="_s + s + u"&digits=10"_s, u"0907081804"_s},
-        {u"otpauth://totp/x?secret="_s + s + u"&period=abc"_s, u"081804"_s},        // not a number: 30
+        {u"otpauth://totp/x?secret="_s + s + u"&period=abc"_s, u"081804"_s},  // not a number: 30
         // Algorithm names: any case; anything else is SHA1.
         {u"otpauth://totp/x?secret="_s + kB32Sha256 + u"&algorithm=sha256&digits=8"_s, u"68084774"_s},
         {u"otpauth://totp/x?secret="_s + kB32Sha256 + u"&algorithm=SHA-256&digits=8"_s, u"82138967"_s},
@@ -185,13 +177,13 @@ TEST(Totp, OtpauthUris)
         {u"otpauth://totp/x?secret=%20%20"_s, {}},
         {u"otpauth://totp/x"_s, {}},
         {u"otpauth://"_s, {}},
-        {u"otpauth://totp/x?secret=GEZDGNBV%20GY3TQOJQ"_s, {}},                 // blank inside
+        {u"otpauth://totp/x?secret=GEZDGNBV%20GY3TQOJQ"_s, {}},  // blank inside
         {u"otpauth://totp/x?secret="_s + s + u"1"_s, {}},
         {u"otpauth://totp/x?secret="_s + s + u"&period=0"_s, {}},
         {u"otpauth://totp/x?secret="_s + s + u"&period=-30"_s, {}},
-        {u"otpauth://totp/x?secret="_s + s + u"&digits=11"_s, {}},                  // more than 10
+        {u"otpauth://totp/x?secret="_s + s + u"&digits=11"_s, {}},  // more than 10
         {u"otpauth://totp/x?secret="_s + s + u"&digits=99999999999999"_s, {}},
-        {u"otpauth://to tp/%zz?secret="_s + s, {}},                                // not a URI
+        {u"otpauth://to tp/%zz?secret="_s + s, {}},  // not a URI
     };
     for (const auto& c : cases)
         EXPECT_EQ(currentTotpCode(c.uri, t), c.code) << c.uri.toStdString();
@@ -218,9 +210,15 @@ TEST(TotpDisplay, CountdownFollowsThePeriod)
     const QString uri30 = u"otpauth://totp/x?secret="_s + kB32Sha1;
     const QString uri60 = u"otpauth://totp/x?secret="_s + kB32Sha1 + u"&period=60"_s;
     const Case cases[] = {
-        {kB32Sha1, 12, 0, 0, 30},  {kB32Sha1, 12, 0, 30, 30}, {kB32Sha1, 12, 0, 29, 1},
-        {kB32Sha1, 10, 0, 26, 4},  {kB32Sha1, 10, 0, 24, 6},  {uri30, 12, 0, 59, 1},
-        {uri60, 12, 0, 0, 60},     {uri60, 12, 0, 30, 30},    {uri60, 12, 0, 59, 1},
+        {kB32Sha1, 12, 0, 0, 30},
+        {kB32Sha1, 12, 0, 30, 30},
+        {kB32Sha1, 12, 0, 29, 1},
+        {kB32Sha1, 10, 0, 26, 4},
+        {kB32Sha1, 10, 0, 24, 6},
+        {uri30, 12, 0, 59, 1},
+        {uri60, 12, 0, 0, 60},
+        {uri60, 12, 0, 30, 30},
+        {uri60, 12, 0, 59, 1},
         {uri60, 12, 1, 0, 60},
         // No code: the countdown keeps running over 30 s.
         {u"not a secret"_s, 12, 0, 29, 1},
@@ -256,8 +254,8 @@ TEST(TotpDisplay, CodeText)
     EXPECT_EQ(view.codeText, u"081804");
 
     // A secret that gives no code shows the invalid-key text; an empty one shows nothing.
-    for (const char16_t* bad : {u"GEZDGNBV GY3TQOJQ", u"otpauth://totp/x?issuer=A",
-                                u"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQ&digits=12"}) {
+    for (const char16_t* bad :
+         {u"GEZDGNBV GY3TQOJQ", u"otpauth://totp/x?issuer=A", u"otpauth://totp/x?secret=GEZDGNBVGY3TQOJQ&digits=12"}) {
         view.secret = QString::fromUtf16(bad);
         updateTotpDisplay(view, t);
         EXPECT_EQ(view.codeText, u"无效密钥") << view.secret.toStdString();
@@ -274,11 +272,9 @@ TEST(TotpAlgorithmName, Table)
         TotpAlgorithm algorithm;
     };
     const Case cases[] = {
-        {"SHA1", TotpAlgorithm::SHA1},     {"sha1", TotpAlgorithm::SHA1},
-        {"SHA256", TotpAlgorithm::SHA256}, {"sha256", TotpAlgorithm::SHA256},
-        {"Sha512", TotpAlgorithm::SHA512}, {"SHA-256", TotpAlgorithm::SHA1},
-        {"SHA-512", TotpAlgorithm::SHA1},  {"", TotpAlgorithm::SHA1},
-        {"MD5", TotpAlgorithm::SHA1},
+        {"SHA1", TotpAlgorithm::SHA1},     {"sha1", TotpAlgorithm::SHA1},     {"SHA256", TotpAlgorithm::SHA256},
+        {"sha256", TotpAlgorithm::SHA256}, {"Sha512", TotpAlgorithm::SHA512}, {"SHA-256", TotpAlgorithm::SHA1},
+        {"SHA-512", TotpAlgorithm::SHA1},  {"", TotpAlgorithm::SHA1},         {"MD5", TotpAlgorithm::SHA1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(totpAlgorithmFromName(QString::fromLatin1(c.name)), c.algorithm) << c.name;

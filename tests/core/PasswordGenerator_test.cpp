@@ -32,15 +32,12 @@ bool containsAnyOf(const QString& text, const QString& pool)
 
 QString alphabetOf(const PasswordGeneratorOptions& o)
 {
-    return (o.lowerCase ? kLower : QString()) + (o.upperCase ? kUpper : QString()) +
-           (o.digits ? kDigits : QString()) + (o.symbols ? kSymbols : QString());
+    return (o.lowerCase ? kLower : QString()) + (o.upperCase ? kUpper : QString()) + (o.digits ? kDigits : QString())
+           + (o.symbols ? kSymbols : QString());
 }
 
 // A source that answers every draw with zero bytes: every choice is index 0.
-QByteArray zeros(int count)
-{
-    return QByteArray(count, '\0');
-}
+QByteArray zeros(int count) { return QByteArray(count, '\0'); }
 
 }  // namespace
 
@@ -60,12 +57,8 @@ TEST(PasswordGeneratorTest, PoolsAreTheFixedCharacterSets)
 TEST(PasswordGeneratorTest, EveryPasswordHasTheLengthEveryEnabledClassAndOnlyPoolCharacters)
 {
     const PasswordGeneratorOptions cases[] = {
-        {16, true, true, true, true},
-        {8, true, true, true, true},
-        {64, false, false, true, false},
-        {12, false, true, false, true},
-        {10, true, false, false, false},
-        {9, true, false, true, false},
+        {16, true, true, true, true},   {8, true, true, true, true},     {64, false, false, true, false},
+        {12, false, true, false, true}, {10, true, false, false, false}, {9, true, false, true, false},
         {4, true, true, true, true},
     };
     for (const PasswordGeneratorOptions& options : cases) {

@@ -75,10 +75,7 @@ ApiClient makeClient(std::shared_ptr<BearerHook> hook, std::chrono::milliseconds
     return ApiClient({std::move(hook)}, options);
 }
 
-QString randomPhone()
-{
-    return QStringLiteral("139%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999));
-}
+QString randomPhone() { return QStringLiteral("139%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999)); }
 
 // An account of its own: the opened access token, or "" with the reason in `failure`.
 QString signUp(const ApiClient& api, QString& failure)
@@ -99,8 +96,8 @@ QString signUp(const ApiClient& api, QString& failure)
     });
     const auto reply = test::await(api.userApi().postUserRegister(body));
     if (!reply || !reply->data || reply->data->code() != 0 || !reply->data->data()) {
-        failure = QStringLiteral("register: ") + (reply ? (reply->data ? reply->data->message() : QStringLiteral("no body"))
-                                                        : reply.error().text());
+        failure = QStringLiteral("register: ")
+                  + (reply ? (reply->data ? reply->data->message() : QStringLiteral("no body")) : reply.error().text());
         return {};
     }
     return openServerEnvelope(reply->data->data()->accessToken());
@@ -193,10 +190,10 @@ std::optional<OpenedItem> findItem(const std::optional<QList<OpenedItem>>& list,
 }
 
 // GTEST_SKIP ends only the function it is in, so this stays a macro in the test body.
-#define REQUIRE_CONTROLS()                                                      \
-    do {                                                                        \
-        if (!service->hasControls())                                            \
-            GTEST_SKIP() << "needs the stand-in service's failure controls";    \
+#define REQUIRE_CONTROLS()                                                   \
+    do {                                                                     \
+        if (!service->hasControls())                                         \
+            GTEST_SKIP() << "needs the stand-in service's failure controls"; \
     } while (false)
 
 class ServiceCallsTest : public ::testing::Test {
@@ -230,7 +227,8 @@ protected:
         service->hook->token = signUp(*service->api, service->failure);
         if (service->hook->token.isEmpty())
             return;
-        service->vault = createVault(*service->api, QStringLiteral("服务调用 %1").arg(QRandomGenerator::global()->generate()));
+        service->vault =
+            createVault(*service->api, QStringLiteral("服务调用 %1").arg(QRandomGenerator::global()->generate()));
         if (service->vault.id <= 0) {
             service->failure = QStringLiteral("the vault was not created");
             return;
@@ -291,9 +289,9 @@ TEST_F(ServiceCallsTest, VaultLoginRunsBothStepsAndRefusesAWrongProof)
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR 保险库登录验证失败: ")));
 
     // A vault that is not the account's.
-    EXPECT_FALSE(test::await(requestVaultLoginInit(service->vault.id + 100000, service->vault.salt,
-                                                   srpStart(service->vault.salt, kMasterPassword, service->vault.salt).A,
-                                                   api())));
+    EXPECT_FALSE(test::await(
+        requestVaultLoginInit(service->vault.id + 100000, service->vault.salt,
+                              srpStart(service->vault.salt, kMasterPassword, service->vault.salt).A, api())));
     EXPECT_TRUE(log.contains(QStringLiteral("ERROR 保险库登录初始化失败: ")));
 
     for (const QString& line : log.lines()) {
@@ -417,27 +415,42 @@ TEST_F(ServiceCallsTest, RepliesWithANonZeroCodeOrABadIdAreFailures)
         const char* logged;  // nullptr: no error line at all
     };
     const Case cases[] = {
-        {"item list with code 500", {{"path", "/api/v1/password_items/list"}, {"code", 500}, {"data", Json::array()}},
-         [] { return !test::await(requestItemList(api())); }, "ERROR 获取密码项目列表失败: 服务返回 code 500"},
-        {"tag list with code 1", {{"path", "/api/v1/tags/list"}, {"code", 1}, {"data", Json::array()}},
-         [] { return !test::await(requestTagList(api())); }, "ERROR 获取标签列表失败: 服务返回 code 1"},
-        {"create with code 1 and an id", {{"path", "/api/v1/password_items/add"}, {"code", 1}, {"data", 77}},
+        {"item list with code 500",
+         {{"path", "/api/v1/password_items/list"}, {"code", 500}, {"data", Json::array()}},
+         [] { return !test::await(requestItemList(api())); },
+         "ERROR 获取密码项目列表失败: 服务返回 code 500"},
+        {"tag list with code 1",
+         {{"path", "/api/v1/tags/list"}, {"code", 1}, {"data", Json::array()}},
+         [] { return !test::await(requestTagList(api())); },
+         "ERROR 获取标签列表失败: 服务返回 code 1"},
+        {"create with code 1 and an id",
+         {{"path", "/api/v1/password_items/add"}, {"code", 1}, {"data", 77}},
          [&] { return !test::await(requestItemCreate(item, item.fields, item.tags, api())); },
          "ERROR 创建密码项目失败: 服务返回 code 1"},
-        {"create with id 0", {{"path", "/api/v1/password_items/add"}, {"code", 0}, {"data", 0}},
+        {"create with id 0",
+         {{"path", "/api/v1/password_items/add"}, {"code", 0}, {"data", 0}},
          [&] { return !test::await(requestItemCreate(item, item.fields, item.tags, api())); },
          "ERROR 创建密码项目失败: 服务返回的项目 id 无效: 0"},
-        {"create with a negative id", {{"path", "/api/v1/password_items/add"}, {"code", 0}, {"data", -3}},
+        {"create with a negative id",
+         {{"path", "/api/v1/password_items/add"}, {"code", 0}, {"data", -3}},
          [&] { return !test::await(requestItemCreate(item, item.fields, item.tags, api())); },
          "ERROR 创建密码项目失败: 服务返回的项目 id 无效: -3"},
-        {"update with data false", {{"path", "/api/v1/password_items/{id}/update"}, {"code", 0}, {"data", false}},
-         [&] { return !test::await(requestItemUpdate(id, item, item.fields, item.tags, api())); }, nullptr},
-        {"update with code 1 and data true", {{"path", "/api/v1/password_items/{id}/update"}, {"code", 1}, {"data", true}},
-         [&] { return !test::await(requestItemUpdate(id, item, item.fields, item.tags, api())); }, nullptr},
-        {"detail refused with 404", {{"path", "/api/v1/password_items/{id}/detail"}, {"status", 404}},
-         [&] { return !test::await(requestItemDetail(id, api())); }, "ERROR 获取密码项目详情失败: "},
-        {"user info refused with 500", {{"path", "/api/v1/user/info"}, {"status", 500}},
-         [] { return !test::await(requestUserInfo(api())); }, "ERROR 获取用户信息失败: "},
+        {"update with data false",
+         {{"path", "/api/v1/password_items/{id}/update"}, {"code", 0}, {"data", false}},
+         [&] { return !test::await(requestItemUpdate(id, item, item.fields, item.tags, api())); },
+         nullptr},
+        {"update with code 1 and data true",
+         {{"path", "/api/v1/password_items/{id}/update"}, {"code", 1}, {"data", true}},
+         [&] { return !test::await(requestItemUpdate(id, item, item.fields, item.tags, api())); },
+         nullptr},
+        {"detail refused with 404",
+         {{"path", "/api/v1/password_items/{id}/detail"}, {"status", 404}},
+         [&] { return !test::await(requestItemDetail(id, api())); },
+         "ERROR 获取密码项目详情失败: "},
+        {"user info refused with 500",
+         {{"path", "/api/v1/user/info"}, {"status", 500}},
+         [] { return !test::await(requestUserInfo(api())); },
+         "ERROR 获取用户信息失败: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -465,24 +478,27 @@ TEST_F(ServiceCallsTest, AFieldThatDoesNotOpenIsEmptyAndMarked)
     const auto clientKey = clientOpeningKey();
     ASSERT_TRUE(clientKey);
     auto field = [&](const char* type, const QString& value, qint64 fieldId) {
-        return Json{{"field_name", type}, {"field_type", type}, {"field_value", value.toStdString()}, {"id", fieldId},
-                    {"item_id", 1}, {"field_id", 0}, {"is_encrypted", false}, {"sort_order", fieldId}};
+        return Json{{"field_name", type},    {"field_type", type},   {"field_value", value.toStdString()},
+                    {"id", fieldId},         {"item_id", 1},         {"field_id", 0},
+                    {"is_encrypted", false}, {"sort_order", fieldId}};
     };
-    const Json item = {{"id", 1},
-                       {"vault_id", service->vault.id},
-                       {"name", "坏字段"},
-                       {"item_type", "LOGIN"},
-                       {"icon", ""},
-                       {"favorite", false},
-                       {"archive", false},
-                       {"remark", ""},
-                       {"fields", Json::array({field("USERNAME", sealEnvelope(QStringLiteral("carol"), *clientKey), 1),
-                                               field("PASSWORD", QStringLiteral("bm90.YW4gZW52ZWxvcGU="), 2),
-                                               field("URL", sealEnvelope(QStringLiteral("https://a.cn"), *clientKey), 3)})},
-                       {"tags", Json::array()},
-                       {"created_at", 1},
-                       {"updated_at", 2}};
-    ASSERT_TRUE(fail({{"path", "/api/v1/password_items/list"}, {"code", 0}, {"data", Json::array({item})}, {"times", 1}}));
+    const Json item = {
+        {"id", 1},
+        {"vault_id", service->vault.id},
+        {"name", "坏字段"},
+        {"item_type", "LOGIN"},
+        {"icon", ""},
+        {"favorite", false},
+        {"archive", false},
+        {"remark", ""},
+        {"fields", Json::array({field("USERNAME", sealEnvelope(QStringLiteral("carol"), *clientKey), 1),
+                                field("PASSWORD", QStringLiteral("bm90.YW4gZW52ZWxvcGU="), 2),
+                                field("URL", sealEnvelope(QStringLiteral("https://a.cn"), *clientKey), 3)})},
+        {"tags", Json::array()},
+        {"created_at", 1},
+        {"updated_at", 2}};
+    ASSERT_TRUE(
+        fail({{"path", "/api/v1/password_items/list"}, {"code", 0}, {"data", Json::array({item})}, {"times", 1}}));
 
     test::LogCapture log;
     const auto list = test::await(requestItemList(api()));
@@ -510,12 +526,22 @@ TEST_F(ServiceCallsTest, ALargeListIsOpenedInOrder)
     ASSERT_TRUE(clientKey);
     Json items = Json::array();
     for (int i = 1; i <= 300; ++i) {
-        const Json f = {{"field_name", "u"}, {"field_type", "USERNAME"},
+        const Json f = {{"field_name", "u"},
+                        {"field_type", "USERNAME"},
                         {"field_value", sealEnvelope(QStringLiteral("user-%1").arg(i), *clientKey).toStdString()},
-                        {"id", i}, {"item_id", i}};
-        items.push_back(Json{{"id", i}, {"vault_id", service->vault.id}, {"name", "n"}, {"item_type", "LOGIN"},
-                             {"icon", ""}, {"favorite", false}, {"archive", false}, {"remark", ""},
-                             {"fields", Json::array({f})}, {"created_at", 1}, {"updated_at", 2}});
+                        {"id", i},
+                        {"item_id", i}};
+        items.push_back(Json{{"id", i},
+                             {"vault_id", service->vault.id},
+                             {"name", "n"},
+                             {"item_type", "LOGIN"},
+                             {"icon", ""},
+                             {"favorite", false},
+                             {"archive", false},
+                             {"remark", ""},
+                             {"fields", Json::array({f})},
+                             {"created_at", 1},
+                             {"updated_at", 2}});
     }
     ASSERT_TRUE(fail({{"path", "/api/v1/password_items/list"}, {"code", 0}, {"data", items}, {"times", 1}}));
     const auto list = test::await(requestItemList(api()));

@@ -25,10 +25,7 @@ using namespace tamsora;
 
 namespace {
 
-QString fixturePath(const QString& name)
-{
-    return test::sourcePath(QStringLiteral("tests/core/fixtures/") + name);
-}
+QString fixturePath(const QString& name) { return test::sourcePath(QStringLiteral("tests/core/fixtures/") + name); }
 
 QString readFixture(const QString& name)
 {
@@ -133,10 +130,10 @@ TEST_F(EnvelopeTest, SealForServerIsOpenedByTheOpensslCommandLine)
                                       QStringLiteral("rsa_padding_mode:pkcs1"), QStringLiteral("-in"), block});
     ASSERT_TRUE(material.has_value());
     ASSERT_EQ(material->size(), 48);
-    const auto plain = runOpenssl({QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
-                                   QStringLiteral("-K"), QString::fromLatin1(material->first(32).toHex()),
-                                   QStringLiteral("-iv"), QString::fromLatin1(material->sliced(32).toHex()),
-                                   QStringLiteral("-in"), data});
+    const auto plain =
+        runOpenssl({QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
+                    QString::fromLatin1(material->first(32).toHex()), QStringLiteral("-iv"),
+                    QString::fromLatin1(material->sliced(32).toHex()), QStringLiteral("-in"), data});
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(QString::fromUtf8(*plain), text);
 }
@@ -229,8 +226,8 @@ TEST_F(EnvelopeTest, MalformedEnvelopesOpenToEmptyWithOneCleanErrorLine)
 TEST_F(EnvelopeTest, MissingOrUnreadableKeys)
 {
     const QString sealed = cliEnvelopes().value(QStringLiteral("text"));
-    for (const QString& pem : {QString(), QStringLiteral("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"),
-                               servicePublic}) {
+    for (const QString& pem :
+         {QString(), QStringLiteral("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"), servicePublic}) {
         configure(servicePublic, pem);
         test::LogCapture log;
         EXPECT_EQ(openServerEnvelope(sealed), QString());
@@ -260,7 +257,8 @@ TEST_F(EnvelopeTest, OpensOnWorkerThreadsAtOnce)
         texts << QStringLiteral("字段值 %1").arg(i);
         sealed << sealEnvelope(texts.last(), *clientPub);
     }
-    const QStringList opened = QtConcurrent::blockingMapped(sealed, [](const QString& s) { return openServerEnvelope(s); });
+    const QStringList opened =
+        QtConcurrent::blockingMapped(sealed, [](const QString& s) { return openServerEnvelope(s); });
     EXPECT_EQ(opened, texts);
 }
 
@@ -278,17 +276,17 @@ TEST(Base64Strict, ReadsOnlyCanonicalStandardBase64)
         {"+/+/", QByteArray::fromHex("fbffbf")},
         {"aGVsbG8=", QByteArray("hello")},
         {"A", std::nullopt},
-        {"AA", std::nullopt},           // padding required
+        {"AA", std::nullopt},  // padding required
         {"AA=", std::nullopt},
         {"A===", std::nullopt},
         {"====", std::nullopt},
-        {"AB==", std::nullopt},         // unused bits set
+        {"AB==", std::nullopt},  // unused bits set
         {"AAB=", std::nullopt},
         {"AA=A", std::nullopt},
-        {"AA==AA==", std::nullopt},     // nothing after the padding
+        {"AA==AA==", std::nullopt},  // nothing after the padding
         {" AAA", std::nullopt},
         {"AAAA\n", std::nullopt},
-        {"-_-_", std::nullopt},         // URL-safe alphabet
+        {"-_-_", std::nullopt},  // URL-safe alphabet
         {"AA\xc3\xa9=", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -31,10 +31,7 @@ nlohmann::json loadVectors()
     return nlohmann::json::parse(bytes.begin(), bytes.end());
 }
 
-QString str(const nlohmann::json& j, const char* key)
-{
-    return QString::fromStdString(j.at(key).get<std::string>());
-}
+QString str(const nlohmann::json& j, const char* key) { return QString::fromStdString(j.at(key).get<std::string>()); }
 
 // A random source that hands out the given byte strings in order.
 class Draws {
@@ -49,8 +46,7 @@ public:
               EXPECT_EQ(next.size(), n);
               return next;
           })
-    {
-    }
+    {}
 
 private:
     std::deque<QByteArray> queue_;
@@ -105,8 +101,8 @@ TEST(Srp, AFullExchangeAgreesAndAWrongPasswordDoesNot)
     const QString salt = newVaultSalt();
     const QString verifier = srpVerifier(salt, QStringLiteral("Right-Pass1!"), salt);
     ASSERT_TRUE(isValidSrpVerifier(verifier));
-    for (const auto& [password, agrees] : {std::pair{QStringLiteral("Right-Pass1!"), true},
-                                           std::pair{QStringLiteral("Wrong-Pass1!"), false}}) {
+    for (const auto& [password, agrees] :
+         {std::pair{QStringLiteral("Right-Pass1!"), true}, std::pair{QStringLiteral("Wrong-Pass1!"), false}}) {
         SCOPED_TRACE(password.toStdString());
         const SrpStartValues start = srpStart(salt, password, salt);
         const SrpServerChallenge challenge = srpServerChallenge(verifier);
@@ -222,29 +218,29 @@ TEST(MasterPassword, Rule)
         bool valid;
     };
     const Case cases[] = {
-        {QStringLiteral("Abcdef1!"), true},                 // 8, every class
-        {QStringLiteral("abcdef1!"), false},                // no capital
-        {QStringLiteral("Abcdefg!"), false},                // no digit
-        {QStringLiteral("ABCDEF1!"), false},                // no small letter
-        {QStringLiteral("Abcdef1x"), false},                // special replaced by a letter
-        {QStringLiteral("Abcde1!"), false},                 // 7
-        {QStringLiteral("Abcdef1!Abcdef1!Abcdef1!"), true}, // 24
+        {QStringLiteral("Abcdef1!"), true},  // 8, every class
+        {QStringLiteral("abcdef1!"), false},  // no capital
+        {QStringLiteral("Abcdefg!"), false},  // no digit
+        {QStringLiteral("ABCDEF1!"), false},  // no small letter
+        {QStringLiteral("Abcdef1x"), false},  // special replaced by a letter
+        {QStringLiteral("Abcde1!"), false},  // 7
+        {QStringLiteral("Abcdef1!Abcdef1!Abcdef1!"), true},  // 24
         {QStringLiteral("Abcdef1!Abcdef1!Abcdef1!x"), false},  // 25
-        {QStringLiteral("Abc def1!"), true},                // a blank among the rest
-        {QStringLiteral("金库Abcdef1!"), true},             // other characters allowed
+        {QStringLiteral("Abc def1!"), true},  // a blank among the rest
+        {QStringLiteral("金库Abcdef1!"), true},  // other characters allowed
         {QStringLiteral("Abcdef1\""), true},
         {QStringLiteral("Abcdef1'"), true},
         {QStringLiteral("Abcdef1/"), true},
-        {QStringLiteral("Abcdef1~"), false},                // ~ is not in the list
-        {QStringLiteral("Abcdef1\\"), false},               // nor is the backslash
+        {QStringLiteral("Abcdef1~"), false},  // ~ is not in the list
+        {QStringLiteral("Abcdef1\\"), false},  // nor is the backslash
         {QStringLiteral("Abcdef1|"), false},
         {QStringLiteral("Abcdef1`"), false},
-        {QStringLiteral("Abc\ndef1!"), false},              // a line terminator anywhere
+        {QStringLiteral("Abc\ndef1!"), false},  // a line terminator anywhere
         {QStringLiteral("Abcdef1!\r"), false},
         {QStringLiteral("Abcdef1!\u2028"), false},
-        {QStringLiteral("Ａbcdef1!"), false},               // full-width capital is no A-Z
-        {QStringLiteral("Abcdef１!"), false},               // nor a full-width digit 0-9
-        {QStringLiteral("Abcdef😀1!"), true},               // 10 code units
+        {QStringLiteral("Ａbcdef1!"), false},  // full-width capital is no A-Z
+        {QStringLiteral("Abcdef１!"), false},  // nor a full-width digit 0-9
+        {QStringLiteral("Abcdef😀1!"), true},  // 10 code units
         {QStringLiteral("Abcdefgh😀😀😀😀😀😀😀😀1!"), false},  // 26 code units, 18 characters
         {QString(), false},
     };

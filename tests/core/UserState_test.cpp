@@ -120,7 +120,8 @@ TEST_F(UserStateTest, UnreadableEntriesNeverBlockAndNeverReachTheLog)
         {"a JSON list", QStringLiteral("[\"tok-SECRET-4711\"]"), std::nullopt},
         {"token of another type", QStringLiteral("{\"token\": 4711}"), std::nullopt},
         {"user info that is no user info",
-         QStringLiteral("{\"token\": \"tok-SECRET-4711\", \"userInfo\": {\"phone\": \"tok-SECRET-4711\"}}"), secretToken},
+         QStringLiteral("{\"token\": \"tok-SECRET-4711\", \"userInfo\": {\"phone\": \"tok-SECRET-4711\"}}"),
+         secretToken},
         {"empty token", QStringLiteral("{\"token\": \"\", \"userInfo\": null}"), QString()},
     };
     // These states are in no context: their user-info requests, which carry no token, must

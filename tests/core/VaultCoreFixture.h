@@ -19,8 +19,8 @@
 #include "core/state/UserState.h"
 #include "core/state/VaultListState.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/AppConfig.h"
 #include "fakes/FakePlatform.h"
+#include "platform/AppConfig.h"
 
 #include "ServiceTestEnvironment.h"
 
@@ -34,8 +34,8 @@
 #include <optional>
 
 // Skips a test that needs the stand-in's failure controls when a configured service is used.
-#define TAMSORA_NEEDS_STANDIN()                                                                    \
-    if (!standin())                                                                                \
+#define TAMSORA_NEEDS_STANDIN() \
+    if (!standin())             \
     GTEST_SKIP() << TAMSORA_NO_STANDIN_TEXT
 
 namespace tamsora::test {
@@ -131,10 +131,7 @@ struct AppRun {
 };
 
 // Waits on the event loop until `done` holds, at most `ms`.
-inline bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    return QTest::qWaitFor(done, ms);
-}
+inline bool waitFor(const std::function<bool()>& done, int ms = 10000) { return QTest::qWaitFor(done, ms); }
 
 class VaultCoreTest : public ::testing::Test {
 protected:
@@ -147,9 +144,9 @@ protected:
         }
         platform = std::make_unique<fakes::FakePlatform>();
         // Each test has its own account, and its own device of it.
-        platform->deviceInfo->setMachineIdentifier(QStringLiteral("{test-") +
-                                                   QString::number(QRandomGenerator::global()->generate64(), 16) +
-                                                   QStringLiteral("}"));
+        platform->deviceInfo->setMachineIdentifier(QStringLiteral("{test-")
+                                                   + QString::number(QRandomGenerator::global()->generate64(), 16)
+                                                   + QStringLiteral("}"));
         startRun();
     }
 
@@ -201,13 +198,14 @@ protected:
         auto sent = await(authApiClient().userApi().postUserSendCode(
             SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(seal(phone)); })));
         EXPECT_TRUE(sent && sent->data && sent->data->data());
-        auto reply = await(authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-            b.setPhone(seal(phone))
-                .setPassword(seal(password))
-                .setCode(seal(CoreTestService::get().smsCode()))
-                .setDeviceId(seal(device))
-                .setDeviceName(seal(QStringLiteral("Linux test")));
-        })));
+        auto reply = await(
+            authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
+                b.setPhone(seal(phone))
+                    .setPassword(seal(password))
+                    .setCode(seal(CoreTestService::get().smsCode()))
+                    .setDeviceId(seal(device))
+                    .setDeviceName(seal(QStringLiteral("Linux test")));
+            })));
         EXPECT_TRUE(reply) << reply.error().text().toStdString();
         QString token;
         if (reply && reply->data && reply->data->data())
@@ -279,4 +277,3 @@ protected:
 };
 
 }  // namespace tamsora::test
-

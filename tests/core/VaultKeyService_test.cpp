@@ -25,15 +25,9 @@ using namespace tamsora;
 
 namespace {
 
-QByteArray hex(const char* h)
-{
-    return QByteArray::fromHex(QByteArray(h));
-}
+QByteArray hex(const char* h) { return QByteArray::fromHex(QByteArray(h)); }
 
-QString saltOf(const char* ascii)
-{
-    return encodeBase64(QByteArray(ascii));
-}
+QString saltOf(const char* ascii) { return encodeBase64(QByteArray(ascii)); }
 
 // Runs a task to completion and reports what it raised: "" when nothing, else the type.
 template <typename T>
@@ -54,8 +48,8 @@ TEST(Argon2id, Rfc9106TestVector)
     // RFC 9106 section 5.3: Argon2id, version 0x13, 32 KiB, 3 passes, 4 lanes, with secret
     // and associated data.
     const Argon2idParams params{3, 32, 4, 32};
-    const QByteArray tag = argon2idDerive(QByteArray(32, '\x01'), QByteArray(16, '\x02'), params,
-                                          QByteArray(8, '\x03'), QByteArray(12, '\x04'));
+    const QByteArray tag = argon2idDerive(QByteArray(32, '\x01'), QByteArray(16, '\x02'), params, QByteArray(8, '\x03'),
+                                          QByteArray(12, '\x04'));
     EXPECT_EQ(tag.toHex(), QByteArray("0d640df58d78766c08c037a34a8b53c9d01ef0452d75b65eb52520e96b01e659"));
 }
 
@@ -107,7 +101,10 @@ TEST(StrictUtf8, RefusesEveryMalformedSequence)
     const Case cases[] = {
         {"ascii", "abc", true},
         {"two, three and four bytes", "\xc3\xa9\xe9\x87\x91\xf0\x9f\x98\x80", true},
-        {"byte-order mark", "\xef\xbb\xbf" "a", true},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "a",
+         true},
         {"stray continuation", "a\x80", false},
         {"cut-off sequence", "\xe9\x87", false},
         {"overlong slash", "\xc0\xaf", false},

@@ -162,7 +162,8 @@ TEST_F(VaultListTest, ACreationTheServiceDidNotConfirmIsAFailureWithAReason)
 {
     TAMSORA_NEEDS_STANDIN();
     signUp();
-    const std::optional<VaultRecord> record = await(newVaultRecord(QStringLiteral("个人"), QStringLiteral("lock"), kMaster));
+    const std::optional<VaultRecord> record =
+        await(newVaultRecord(QStringLiteral("个人"), QStringLiteral("lock"), kMaster));
     ASSERT_TRUE(record);
     struct Case {
         Json rule;
@@ -170,7 +171,8 @@ TEST_F(VaultListTest, ACreationTheServiceDidNotConfirmIsAFailureWithAReason)
     };
     const Case cases[] = {
         {{{"path", "/api/v1/vault/add"}, {"code", 1}, {"message", ""}}, QStringLiteral("服务未确认创建保险库")},
-        {{{"path", "/api/v1/vault/add"}, {"code", 1}, {"message", "名称已存在"}, {"data", true}}, QStringLiteral("名称已存在")},
+        {{{"path", "/api/v1/vault/add"}, {"code", 1}, {"message", "名称已存在"}, {"data", true}},
+         QStringLiteral("名称已存在")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule.dump());
@@ -229,8 +231,12 @@ TEST_F(VaultListTest, TheLastVaultIdReadsOnlyAsADecimalInteger)
         std::optional<qint64> expected;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt}, {QString(), std::nullopt},         {QStringLiteral("12"), 12},
-        {QStringLiteral("abc"), std::nullopt}, {QStringLiteral("12x"), std::nullopt}, {QStringLiteral("-3"), -3},
+        {std::nullopt, std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("12"), 12},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("12x"), std::nullopt},
+        {QStringLiteral("-3"), -3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("<absent>")).toStdString());
@@ -278,8 +284,8 @@ TEST_F(VaultListTest, ForgettingTheAccountsVaultsDropsTheirOldStoreCaches)
 {
     // Vaults of this account never opened since an earlier version kept their caches in the
     // store: the sign-out takes those entries with the list; another vault's entry stays.
-    platform->secureStore->setEntry(kCacheKey,
-                                    cacheText({sampleVault(11, QStringLiteral("甲")), sampleVault(12, QStringLiteral("乙"))}));
+    platform->secureStore->setEntry(
+        kCacheKey, cacheText({sampleVault(11, QStringLiteral("甲")), sampleVault(12, QStringLiteral("乙"))}));
     for (const qint64 id : {11, 12, 99}) {
         platform->secureStore->setEntry(dataCacheKey(id), QStringLiteral("sealed-data"));
         platform->secureStore->setEntry(tagsCacheKey(id), QStringLiteral("sealed-tags"));

@@ -109,8 +109,9 @@ TEST_F(VaultLoginTest, SrpLoginOpensTheVaultAndARestartReusesTheStoredSession)
     const QString session = currentVaultSessionId().value_or(QString());
     ASSERT_FALSE(session.isEmpty());
     EXPECT_EQ(openedStoredSession(vault), session);
-    EXPECT_TRUE(waitFor([&] { return platform->secureStore->entry(QString::fromLatin1(kLastVaultIdKey)) ==
-                                     QString::number(vault.id); }));
+    EXPECT_TRUE(waitFor([&] {
+        return platform->secureStore->entry(QString::fromLatin1(kLastVaultIdKey)) == QString::number(vault.id);
+    }));
     EXPECT_EQ(await(readLastVaultId()), vault.id);
 
     // A lock keeps the stored session.
@@ -283,7 +284,9 @@ TEST_F(VaultLoginTest, ServiceFailuresAreToldApartFromAWrongPassword)
         {{"path", "/api/v1/vault/{x}/login/init"}, {"drop", true}},
         {{"path", "/api/v1/vault/{x}/login/init"}, {"status", 500}},
         {{"path", "/api/v1/vault/{x}/login/init"}, {"code", 1}, {"message", "服务繁忙"}},
-        {{"path", "/api/v1/vault/{x}/login/init"}, {"code", 0}, {"data", {{"salt", "x"}, {"B", "not sealed"}, {"u", "x"}}}},
+        {{"path", "/api/v1/vault/{x}/login/init"},
+         {"code", 0},
+         {"data", {{"salt", "x"}, {"B", "not sealed"}, {"u", "x"}}}},
         {{"path", "/api/v1/vault/{x}/login/verify"}, {"status", 500}},
         {{"path", "/api/v1/vault/{x}/login/verify"}, {"code", 1}, {"message", "验证失败"}},
         // A service that cannot prove it knows the verifier is not the vault's service: its
@@ -323,8 +326,13 @@ TEST_F(VaultLoginTest, AStoredSessionThatDoesNotOpenLeadsToAnSrpLoginThatReplace
     };
     const Case cases[] = {
         {"not a sealed value", [] { return QStringLiteral("garbage"); }, true},
-        {"sealed under another key", [&] { return await(VaultKeyService(QStringLiteral("Other#Pass1"), vault.salt).encryptText(QStringLiteral("s"))); }, true},
-        {"sealed empty text", [&] { return await(VaultKeyService(kMaster, vault.salt).encryptText(QString())); }, false},
+        {"sealed under another key",
+         [&] {
+             return await(VaultKeyService(QStringLiteral("Other#Pass1"), vault.salt).encryptText(QStringLiteral("s")));
+         },
+         true},
+        {"sealed empty text", [&] { return await(VaultKeyService(kMaster, vault.salt).encryptText(QString())); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include "api/records/RecordErrors.h"
 #include "core/crypto/VaultKeyService.h"
 #include "core/vault/VaultRecord.h"
-#include "platform/PlatformServices.h"
 #include "fakes/FakeSecureStore.h"
+#include "platform/PlatformServices.h"
 
 #include "TestSupport.h"
 
@@ -97,7 +97,10 @@ TEST(VaultRecord, ReadingIsStrict)
         {"is_default as true", [](Json& j) { j["is_default"] = true; }},
         {"created_at with a fraction", [](Json& j) { j["created_at"] = 1.5; }},
         {"salt as a number", [](Json& j) { j["salt"] = 7; }},
-        {"not an object", [](Json& j) { j = Json::array({1, 2}); }},
+        {"not an object",
+         [](Json& j) {
+             j = Json::array({1, 2});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -28,8 +28,8 @@
 #include "vault_ui/forms/EditItemPage.h"
 #include "vault_ui/history/ItemHistoryDialog.h"
 #include "vault_ui/workspace/ItemListPage.h"
-#include "vault_ui/workspace/MainFrames.h"
 #include "vault_ui/workspace/ItemListRow.h"
+#include "vault_ui/workspace/MainFrames.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include <QAbstractButton>
@@ -151,7 +151,10 @@ protected:
         return page;
     }
 
-    bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
+    bool waitForToast(const QString& message)
+    {
+        return waitFor([&] { return toasts.contains(message); });
+    }
 
     // The open dialog with this title, once it shows.
     QDialog* waitForDialog(const QString& title)

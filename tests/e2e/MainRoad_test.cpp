@@ -162,7 +162,8 @@ protected:
         VaultWorkspace* workspace = waitForScreen<VaultWorkspace>(30000);
         EXPECT_NE(workspace, nullptr) << toasts->messages().join(u'|').toStdString();
         if (workspace) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return listPage(workspace) && !listPage(workspace)->isLoading(); }, 20000));
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return listPage(workspace) && !listPage(workspace)->isLoading(); }, 20000));
             remember(currentVaultSessionId().value_or(QString()));
         }
         return workspace;
@@ -204,13 +205,28 @@ protected:
         remember(secret);
         const QString sealed = await(key->encryptText(secret));
         const auto field = [&](const QString& fieldType, QString value, qint64 encrypted, qint64 order) {
-            return FieldRecord{.id = std::nullopt, .vaultId = vault->id, .itemId = 0, .fieldName = fieldType.toLower(),
-                               .fieldType = fieldType, .fieldValue = std::move(value), .isEncrypted = encrypted,
-                               .sortOrder = order, .createdAt = 0, .updatedAt = 0};
+            return FieldRecord{.id = std::nullopt,
+                               .vaultId = vault->id,
+                               .itemId = 0,
+                               .fieldName = fieldType.toLower(),
+                               .fieldType = fieldType,
+                               .fieldValue = std::move(value),
+                               .isEncrypted = encrypted,
+                               .sortOrder = order,
+                               .createdAt = 0,
+                               .updatedAt = 0};
         };
-        const ItemRecord item{.id = std::nullopt, .vaultId = vault->id, .name = name, .subName = userName,
-                              .itemType = type, .icon = {}, .isFavorite = 0, .archived = 0, .remark = {},
-                              .createdAt = 0, .updatedAt = 0,
+        const ItemRecord item{.id = std::nullopt,
+                              .vaultId = vault->id,
+                              .name = name,
+                              .subName = userName,
+                              .itemType = type,
+                              .icon = {},
+                              .isFavorite = 0,
+                              .archived = 0,
+                              .remark = {},
+                              .createdAt = 0,
+                              .updatedAt = 0,
                               .fields = {field(QStringLiteral("USERNAME"), userName, 0, 0),
                                          field(QStringLiteral("PASSWORD"), sealed, 1, 1)},
                               .tags = {}};
@@ -279,8 +295,8 @@ protected:
     // What the screens said, for the test's output.
     void printMessages(const char* road) const
     {
-        std::cout << "[" << road << "] toasts: " << allToasts.join(QStringLiteral(" | ")).toStdString()
-                  << "\n[" << road << "] snack bars: " << snacks.join(QStringLiteral(" | ")).toStdString() << std::endl;
+        std::cout << "[" << road << "] toasts: " << allToasts.join(QStringLiteral(" | ")).toStdString() << "\n[" << road
+                  << "] snack bars: " << snacks.join(QStringLiteral(" | ")).toStdString() << std::endl;
     }
 
     std::unique_ptr<AppRoot> root;
@@ -400,7 +416,8 @@ TEST_F(MainRoadTest, SignInUnlockBrowseLockUnlockAgainAndSignOut)
     EXPECT_EQ(shownIds(page).size(), 3);
     QTest::mouseClick(page->sortButton(), Qt::LeftButton);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = page->findChild<QMenu*>(QStringLiteral("sortMenu"))) != nullptr; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (menu = page->findChild<QMenu*>(QStringLiteral("sortMenu"))) != nullptr; }));
     QAction* byTitle = nullptr;
     for (QAction* action : menu->actions())
         if (action->text() == sortByTitleText())

@@ -6,9 +6,6 @@
 
 namespace tamsora::test {
 
-inline void registerProgramScreens()
-{
-    [[maybe_unused]] static const bool registered = (registerScreens(), true);
-}
+inline void registerProgramScreens() { [[maybe_unused]] static const bool registered = (registerScreens(), true); }
 
 }  // namespace tamsora::test

@@ -1,7 +1,7 @@
 // Linux device information: the hashed machine id, read once, and the device name.
 
-#include "platform/DeviceInfo.h"
 #include "fakes/FakeDeviceInfo.h"
+#include "platform/DeviceInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>

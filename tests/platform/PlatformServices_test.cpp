@@ -1,7 +1,7 @@
 // The registry of platform services and the fakes' stand-in for it.
 
-#include "platform/PlatformServices.h"
 #include "fakes/FakePlatform.h"
+#include "platform/PlatformServices.h"
 
 #include "TestSupport.h"
 

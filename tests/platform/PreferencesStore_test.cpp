@@ -34,9 +34,9 @@ TEST_F(PreferencesStoreTest, ValuesOfEachKindSurviveANewStoreOnTheSameFile)
     const QList<int> ints{0, 2, 6, -1, INT_MAX, INT_MIN};
     // Texts that INI files are known to mangle: separators, surrounding blanks, quotes,
     // characters outside ASCII, the empty text.
-    const QStringList texts{QStringLiteral("BiometricType.strong"), QStringLiteral("a,b"),
-                            QStringLiteral("  blanks  "), QStringLiteral("\"quoted\" ;x=1"),
-                            QStringLiteral("中文 🔑"), QString()};
+    const QStringList texts{
+        QStringLiteral("BiometricType.strong"), QStringLiteral("a,b"),    QStringLiteral("  blanks  "),
+        QStringLiteral("\"quoted\" ;x=1"),      QStringLiteral("中文 🔑"), QString()};
     {
         SettingsPreferencesStore store(path());
         for (int i = 0; i < ints.size(); ++i)

@@ -77,7 +77,8 @@ TEST(XdgAutoStartRegistrar, AFolderThatCannotBeMadeIsAFailure)
     QFile blocker(home.filePath(QStringLiteral("config")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutoStartRegistrar registrar(home.filePath(QStringLiteral("config/autostart")), QStringLiteral("/usr/bin/tamsora"));
+    XdgAutoStartRegistrar registrar(home.filePath(QStringLiteral("config/autostart")),
+                                    QStringLiteral("/usr/bin/tamsora"));
     const AutoStartOutcome outcome = test::await(registrar.enable());
     EXPECT_EQ(outcome.status, AutoStartOutcome::Status::failed);
     EXPECT_FALSE(outcome.detail.isEmpty());

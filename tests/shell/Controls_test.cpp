@@ -202,7 +202,8 @@ TEST_F(ControlsTest, NoticeBannerDefaultsToTheInformationLook)
     currentTheme().setPalette(AppPalette::dark());
     EXPECT_EQ(banner.resolvedBackground(), withOpacity(AppPalette::dark().info, 0.16));
     EXPECT_EQ(banner.resolvedBorder(), withOpacity(AppPalette::dark().info, 0.32));
-    NoticeBanner untitled(QStringLiteral("网络连接不可用，已保留本地修改。"), QString(), icons::errorOutline, &AppPalette::error);
+    NoticeBanner untitled(QStringLiteral("网络连接不可用，已保留本地修改。"), QString(), icons::errorOutline,
+                          &AppPalette::error);
     EXPECT_EQ(untitled.titleLabel(), nullptr);
     EXPECT_EQ(untitled.iconView()->resolvedColor(), AppPalette::dark().error);
 }

@@ -36,7 +36,10 @@ namespace {
 // Children in rows that wrap at the available width.
 class FlowLayout : public QLayout {
 public:
-    explicit FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing) { setContentsMargins(0, 0, 0, 0); }
+    explicit FlowLayout(QWidget* parent, int spacing) : QLayout(parent), gap_(spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
     ~FlowLayout() override { qDeleteAll(items_); }
     void addItem(QLayoutItem* item) override { items_ << item; }
     QLayoutItem* itemAt(int i) const override { return items_.value(i); }
@@ -165,19 +168,20 @@ QWidget* buildPreview(QWidget* window)
 
     const LayoutMetrics m = layoutMetricsOf(window);
     column->addSpacing(80);  // where the toast shows
-    auto* header = new SectionHeader(QStringLiteral("按钮与输入"), QStringLiteral("主 40/48 高；一屏最多一个强调按钮"), 0xEE3C);
+    auto* header =
+        new SectionHeader(QStringLiteral("按钮与输入"), QStringLiteral("主 40/48 高；一屏最多一个强调按钮"), 0xEE3C);
     column->addWidget(header);
 
     auto* busy = button(QStringLiteral("提交"), stylePrimaryButton);
     auto* secondary40 = new QPushButton(QStringLiteral("重试"));
     secondary40->setIcon(AppIcons::icon(icons::refresh, &AppPalette::primary));
     styleSecondaryButton(secondary40, 40);
-    column->addWidget(flow({button(QStringLiteral("保存"), stylePrimaryButton),
-                            button(QStringLiteral("取消"), [](QAbstractButton* b) { styleSecondaryButton(b); }),
-                            button(QStringLiteral("了解更多"), styleTextButton),
-                            button(QStringLiteral("删除"), styleDangerButton),
-                            button(QStringLiteral("禁用"), stylePrimaryButton, false), busy, secondary40,
-                            new IconButton(icons::moreVert, QStringLiteral("更多"))}));
+    column->addWidget(
+        flow({button(QStringLiteral("保存"), stylePrimaryButton),
+              button(QStringLiteral("取消"), [](QAbstractButton* b) { styleSecondaryButton(b); }),
+              button(QStringLiteral("了解更多"), styleTextButton), button(QStringLiteral("删除"), styleDangerButton),
+              button(QStringLiteral("禁用"), stylePrimaryButton, false), busy, secondary40,
+              new IconButton(icons::moreVert, QStringLiteral("更多"))}));
     setButtonBusy(busy, true);
 
     auto* account = new LabeledTextField(QStringLiteral("账号"), QStringLiteral("请输入手机号"));
@@ -192,24 +196,28 @@ QWidget* buildPreview(QWidget* window)
                        static_cast<QWidget*>(shown)})
         column->addWidget(w);
 
-    auto* chips = flow({new StatusChip(QStringLiteral("网站"), 0xE366, &AppPalette::primary),
-                        new StatusChip(QStringLiteral("已收藏"), 0xE5F9, &AppPalette::warning),
-                        new StatusChip(QStringLiteral("已归档"), 0xEE82, &AppPalette::textSecondary),
-                        new StatusChip(QStringLiteral("主账号"), 0xE699, &AppPalette::primary, true),
-                        new StatusChip(QStringLiteral("%1 · %2 列").arg(memberName(m.windowSize).toUpper()).arg(m.gridSpec.columns),
-                                       0xE0A3, &AppPalette::primary),
-                        new CountBadge(6, 99), new CountBadge(128, 99), new ToggleSwitch(true), new ToggleSwitch(false)},
-                       8);
+    auto* chips = flow(
+        {new StatusChip(QStringLiteral("网站"), 0xE366, &AppPalette::primary),
+         new StatusChip(QStringLiteral("已收藏"), 0xE5F9, &AppPalette::warning),
+         new StatusChip(QStringLiteral("已归档"), 0xEE82, &AppPalette::textSecondary),
+         new StatusChip(QStringLiteral("主账号"), 0xE699, &AppPalette::primary, true),
+         new StatusChip(QStringLiteral("%1 · %2 列").arg(memberName(m.windowSize).toUpper()).arg(m.gridSpec.columns),
+                        0xE0A3, &AppPalette::primary),
+         new CountBadge(6, 99), new CountBadge(128, 99), new ToggleSwitch(true), new ToggleSwitch(false)},
+        8);
     column->addWidget(chips);
 
     auto* section = new SettingsSection(QStringLiteral("安全设置"), 0xF379);
-    section->addRow(row(QStringLiteral("生物识别解锁"), QStringLiteral("使用指纹快速进入保险库"), 0xE287, new ToggleSwitch(true)));
+    section->addRow(
+        row(QStringLiteral("生物识别解锁"), QStringLiteral("使用指纹快速进入保险库"), 0xE287, new ToggleSwitch(true)));
     section->addRow(row(QStringLiteral("自动锁定"), QStringLiteral("后台 5 分钟后锁定"), 0xF44A));
-    section->addRow(row(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"), 0xF00B8, nullptr, false, false));
+    section->addRow(row(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"), 0xF00B8, nullptr,
+                        false, false));
     section->addRow(row(QStringLiteral("删除保险库"), QStringLiteral("此操作不可恢复"), 0xF695, nullptr, true));
     column->addWidget(section);
 
-    column->addWidget(new NoticeBanner(QStringLiteral("保险库将在 5 分钟后自动锁定，请及时保存修改。"), QStringLiteral("安全提醒")));
+    column->addWidget(
+        new NoticeBanner(QStringLiteral("保险库将在 5 分钟后自动锁定，请及时保存修改。"), QStringLiteral("安全提醒")));
     column->addWidget(new NoticeBanner(QStringLiteral("网络连接不可用，已保留本地修改。"), QStringLiteral("同步失败"),
                                        icons::errorOutline, &AppPalette::error));
 
@@ -231,11 +239,14 @@ QWidget* buildPreview(QWidget* window)
 
     auto* nav = new SurfaceCard(QMargins(12, 12, 12, 12));
     nav->contentLayout()->setSpacing(4);
-    nav->contentLayout()->addWidget(new SidebarNavItem(QStringLiteral("所有项目"), 0xE2EA, new CountBadge(42, 99), true));
+    nav->contentLayout()->addWidget(
+        new SidebarNavItem(QStringLiteral("所有项目"), 0xE2EA, new CountBadge(42, 99), true));
     nav->contentLayout()->addWidget(new SidebarNavItem(QStringLiteral("收藏的项目"), 0xE5FD));
-    nav->contentLayout()->addWidget(new SidebarNavItem(QStringLiteral("#工作与学习资料（一个很长的标签名称）"), 0xE640, new CountBadge(7, 99)));
-    auto* mono = new SurfaceCard(new TextLabel(QStringLiteral("Rb3@tH8!zQ5&wN1*eJ4%"), AppTypography::mono, &AppPalette::textPrimary),
-                                 QMargins(16, 16, 16, 16));
+    nav->contentLayout()->addWidget(
+        new SidebarNavItem(QStringLiteral("#工作与学习资料（一个很长的标签名称）"), 0xE640, new CountBadge(7, 99)));
+    auto* mono = new SurfaceCard(
+        new TextLabel(QStringLiteral("Rb3@tH8!zQ5&wN1*eJ4%"), AppTypography::mono, &AppPalette::textPrimary),
+        QMargins(16, 16, 16, 16));
     mono->setBackground(&AppPalette::backgroundSunken);
     auto* navRow = new QWidget;
     auto* navLayout = new QHBoxLayout(navRow);
@@ -268,7 +279,8 @@ QWidget* buildSettingsPreview()
     frame->addSection(io);
     frame->addSpacing(16);
     auto* danger = new SettingsSection(QStringLiteral("危险操作"), 0xF02A0);
-    danger->addRow(row(QStringLiteral("删除保险库"), QStringLiteral("删除后无法恢复，请谨慎操作"), 0xF695, nullptr, true));
+    danger->addRow(
+        row(QStringLiteral("删除保险库"), QStringLiteral("删除后无法恢复，请谨慎操作"), 0xF695, nullptr, true));
     frame->addSection(danger);
     return frame;
 }
@@ -333,10 +345,11 @@ TEST(DesignPreview, PageBuildsInBothThemesAtThreeWidths)
             EXPECT_LE(r.right(), shot.width) << w->metaObject()->className();
         }
         if (!folder.isEmpty()) {
-            const QString name = QStringLiteral("%1/preview-%2-%3.png")
-                                     .arg(folder)
-                                     .arg(shot.width)
-                                     .arg(shot.brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString name =
+                QStringLiteral("%1/preview-%2-%3.png")
+                    .arg(folder)
+                    .arg(shot.width)
+                    .arg(shot.brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"));
             EXPECT_TRUE(pixmap.save(name));
             // Tiles of the tall page, to look at in full size.
             for (int y = 0, part = 1; y < pixmap.height(); y += 640, ++part)
@@ -368,9 +381,10 @@ TEST(DesignPreview, PageBuildsInBothThemesAtThreeWidths)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QTest::qWait(50);
         if (!folder.isEmpty()) {
-            const QString suffix = QStringLiteral("%1-%2.png")
-                                       .arg(shot.width)
-                                       .arg(shot.brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString suffix =
+                QStringLiteral("%1-%2.png")
+                    .arg(shot.width)
+                    .arg(shot.brightness == Brightness::dark ? QStringLiteral("dark") : QStringLiteral("light"));
             EXPECT_TRUE(pages.grab().save(folder + QStringLiteral("/settings-") + suffix));
             EXPECT_TRUE(form.grab().save(folder + QStringLiteral("/form-") + suffix));
         }

@@ -19,7 +19,7 @@ struct Row {
     AxisPadding padding;
     double outerMargin;
     double maxContent;  // < 0: the width itself
-    double dialog;      // < 0: the width itself
+    double dialog;  // < 0: the width itself
     ScaffoldKind scaffold;
     int columns;
 };
@@ -65,7 +65,7 @@ TEST(LayoutMetrics, EveryValueFollowsTheWidthTable)
 TEST(LayoutMetrics, ScreenTypeIsAClassificationOfTheWidth)
 {
     const std::pair<double, ScreenType> cases[] = {
-        {200, ScreenType::mobile},  {599, ScreenType::mobile},  {700, ScreenType::foldable},
+        {200, ScreenType::mobile},  {599, ScreenType::mobile},   {700, ScreenType::foldable},
         {1000, ScreenType::tablet}, {1599, ScreenType::desktop}, {1600, ScreenType::largeDesktop},
     };
     for (const auto& [w, type] : cases)

@@ -18,16 +18,11 @@ namespace {
 TEST(UrlOpener, OpensOnlyWebAddresses)
 {
     const QList<std::pair<QString, bool>> cases = {
-        {"https://example.com/terms", true},
-        {"http://example.com", true},
-        {"HTTPS://EXAMPLE.COM", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"mailto:a@example.com", false},
-        {"ftp://example.com", false},
-        {"https://", false},
-        {"/usr/bin/xterm", false},
-        {"", false},
+        {"https://example.com/terms", true}, {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM", true},       {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},      {"mailto:a@example.com", false},
+        {"ftp://example.com", false},        {"https://", false},
+        {"/usr/bin/xterm", false},           {"", false},
     };
     QtUrlOpener opener;
     for (const auto& [text, openable] : cases) {

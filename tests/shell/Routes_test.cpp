@@ -9,8 +9,8 @@
 #include "shell/app/StartGate.h"
 #include "shell/app/SystemBrightness.h"
 #include "shell/design/CurrentTheme.h"
-#include "shell/design/IconView.h"
 #include "shell/design/DesignShowcasePage.h"
+#include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 
 #include "TestSupport.h"
@@ -174,8 +174,8 @@ protected:
     // Until the theme shows `dark` (the transition takes 200 ms).
     static bool waitForTheme(bool dark)
     {
-        return QTest::qWaitFor([dark] { return currentTheme().palette() == (dark ? AppPalette::dark() : AppPalette::light()); },
-                               3000);
+        return QTest::qWaitFor(
+            [dark] { return currentTheme().palette() == (dark ? AppPalette::dark() : AppPalette::light()); }, 3000);
     }
 
     fakes::FakePlatform platform_;

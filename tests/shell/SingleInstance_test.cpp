@@ -55,8 +55,9 @@ TEST(SingleInstance, ALockLeftByADeadProgramIsTakenOver)
     // What QLockFile writes, for a process id that runs nothing.
     QFile lock(QDir(folder.path()).filePath(QStringLiteral("tamsora-instance.lock")));
     ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write("999999999\n" + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
-               '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+    lock.write("999999999\n" + QCoreApplication::applicationName().toUtf8() + '\n'
+               + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+               + QSysInfo::bootUniqueId() + '\n');
     lock.close();
 
     SingleInstance instance(folder.path());

@@ -53,7 +53,8 @@ TEST_F(SnackBarTest, ActionRunsAndDismisses)
 {
     int undone = 0;
     QSignalSpy hidden(&snackBarHost(), &SnackBarHost::hidden);
-    showSnackBar(&window_, QStringLiteral("已删除"), 60000, SnackBarAction{QStringLiteral("撤销"), [&undone] { ++undone; }});
+    showSnackBar(&window_, QStringLiteral("已删除"), 60000,
+                 SnackBarAction{QStringLiteral("撤销"), [&undone] { ++undone; }});
     auto* button = qobject_cast<QAbstractButton*>(snackBarHost().current()->actionButton());
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 2000));

@@ -178,7 +178,7 @@ TEST_F(StartAppTest, MenuEntriesActByTheirKey)
 
     windows_->clearCalls();
     tray_->clickItem(tray_->menu()[1].id);  // the separator
-    tray_->clickItem(9999);                 // no such entry
+    tray_->clickItem(9999);  // no such entry
     EXPECT_TRUE(windows_->calls().isEmpty());
     EXPECT_TRUE(stops_.isEmpty());
 

@@ -62,14 +62,14 @@ TEST(ImportCheckTool, PrintsEachSourcesRecordsAsJson)
         EXPECT_EQ(out["skipped"], c.skipped) << c.source;
         ASSERT_EQ(out["records"].size(), c.records) << c.source;
         const Json& first = out["records"][0];
-        EXPECT_EQ(keysOf(first), (std::vector<std::string>{"id", "vault_id", "name", "sub_name", "item_type", "icon",
-                                                           "is_favorite", "archived", "remark", "created_at",
-                                                           "updated_at", "fields", "tags"}));
+        EXPECT_EQ(keysOf(first),
+                  (std::vector<std::string>{"id", "vault_id", "name", "sub_name", "item_type", "icon", "is_favorite",
+                                            "archived", "remark", "created_at", "updated_at", "fields", "tags"}));
         EXPECT_TRUE(first["id"].is_null());
         ASSERT_FALSE(first["fields"].empty()) << c.source;
-        EXPECT_EQ(keysOf(first["fields"][0]), (std::vector<std::string>{"id", "vault_id", "item_id", "field_name", "field_type",
-                                                                        "field_value", "is_encrypted", "sort_order",
-                                                                        "created_at", "updated_at"}));
+        EXPECT_EQ(keysOf(first["fields"][0]),
+                  (std::vector<std::string>{"id", "vault_id", "item_id", "field_name", "field_type", "field_value",
+                                            "is_encrypted", "sort_order", "created_at", "updated_at"}));
     }
     // Nothing is sealed by the tool: values come out plain.
     const Json lastPass = Json::parse(runTool({u"lastpass"_s, fixture(u"lastpass_export.csv"_s)}).out.toStdString());

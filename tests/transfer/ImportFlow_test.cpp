@@ -38,8 +38,8 @@ TEST(ImportTexts, ProgressLineCountsWholePercentOfTheTotal)
         int total;
         const char* text;
     } cases[] = {
-        {0.0, 3, "进度：0% (3 项)"},      {1.0 / 3, 3, "进度：33% (3 项)"}, {2.0 / 3, 3, "进度：67% (3 项)"},
-        {1.0, 3, "进度：100% (3 项)"},    {0.005, 10000, "进度：1% (10000 项)"},
+        {0.0, 3, "进度：0% (3 项)"},   {1.0 / 3, 3, "进度：33% (3 项)"},      {2.0 / 3, 3, "进度：67% (3 项)"},
+        {1.0, 3, "进度：100% (3 项)"}, {0.005, 10000, "进度：1% (10000 项)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(importProgressText(c.progress, c.total), QString::fromUtf8(c.text)) << c.progress;
@@ -138,8 +138,8 @@ TEST_F(ImportFlowTest, CreatesAndUpdatesSealingOnlySensitiveValues)
     ImportParseResult parsed;
     parsed.skipped = 1;
     parsed.records = {
-        record(u"邮箱"_s, {field("USERNAME", u"用户名"_s, u"alice@example.com"_s, 0),
-                           field("PASSWORD", u"密码"_s, kNewMail, 1)}),
+        record(u"邮箱"_s,
+               {field("USERNAME", u"用户名"_s, u"alice@example.com"_s, 0), field("PASSWORD", u"密码"_s, kNewMail, 1)}),
         record(u"新网站"_s,
                {field("USERNAME", u"用户名"_s, u"bob"_s, 0), field("PASSWORD", u"密码"_s, kSitePw, 1),
                 field("TOTP", u"一次性密码"_s, kTotp, 2), field("URL", u"网址"_s, u"https://new.example"_s, 3)},
@@ -236,7 +236,13 @@ TEST_F(ImportFlowTest, CancelsAndBadFilesEndWithTheirMessageAndNothingCreated)
     } cases[] = {
         {"source dialog closed", "", u"/tmp/x.csv"_s, {}, {}, 0, 0},
         {"file dialog cancelled", "keepass", std::nullopt, {}, {}, 1, 0},
-        {"file that does not parse", "bitwarden", u"/tmp/x.json"_s, broken, {u"解析导入文件失败: 文件不是有效的 JSON"_s}, 1, 1},
+        {"file that does not parse",
+         "bitwarden",
+         u"/tmp/x.json"_s,
+         broken,
+         {u"解析导入文件失败: 文件不是有效的 JSON"_s},
+         1,
+         1},
         {"file without records", "1password", u"/tmp/x.1pux"_s, empty, {u"未解析到任何项目"_s}, 1, 1},
     };
     for (const auto& c : cases) {

@@ -34,8 +34,8 @@ struct FieldRow {
 
 inline void PrintTo(const FieldRow& f, std::ostream* os)
 {
-    *os << "{" << f.name.toStdString() << ", " << f.type.toStdString() << ", \"" << f.value.toStdString()
-        << "\", " << f.encrypted << ", " << f.order << "}";
+    *os << "{" << f.name.toStdString() << ", " << f.type.toStdString() << ", \"" << f.value.toStdString() << "\", "
+        << f.encrypted << ", " << f.order << "}";
 }
 
 inline std::vector<FieldRow> fieldRows(const ItemRecord& item)
@@ -54,7 +54,10 @@ inline QStringList tagNames(const ItemRecord& item)
     return names;
 }
 
-inline ImportContext fixedContext() { return ImportContext{kImportVaultId, [] { return kImportNow; }}; }
+inline ImportContext fixedContext()
+{
+    return ImportContext{kImportVaultId, [] { return kImportNow; }};
+}
 
 // The importer's result for a file, read on this thread with the fixed clock.
 inline ImportParseResult importFile(ImportSource source, const QString& path)
@@ -70,7 +73,8 @@ inline ImportParseResult importFixture(ImportSource source, const QString& name)
 }
 
 // The importer's result for bytes written to a temporary file.
-inline ImportParseResult importBytes(ImportSource source, const QByteArray& bytes, const QString& suffix = QStringLiteral(".txt"))
+inline ImportParseResult importBytes(ImportSource source, const QByteArray& bytes,
+                                     const QString& suffix = QStringLiteral(".txt"))
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("import") + suffix);

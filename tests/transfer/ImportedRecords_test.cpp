@@ -42,8 +42,8 @@ TEST(ParseIsoDateMillis, ReadsInstantsAndRefusesTheRest)
         {"2024-01-15T10:30:00.000Z", 1705314600000},
         {"2024-02-01T08:00:00.123456Z", 1706774400123},  // finer digits are cut
         {"2024-01-15T18:30:00+08:00", 1705314600000},
-        {"2024-01-15T18:30:00", 1705314600000},           // no zone: local time
-        {"1969-12-31T23:59:59.9999Z", -1},                // dropped towards the past
+        {"2024-01-15T18:30:00", 1705314600000},  // no zone: local time
+        {"1969-12-31T23:59:59.9999Z", -1},  // dropped towards the past
         {"", std::nullopt},
         {"not a date", std::nullopt},
         {1705314600000, std::nullopt},
@@ -57,10 +57,13 @@ TEST(ParseIsoDateMillis, ReadsInstantsAndRefusesTheRest)
 TEST(ImportedRecords, FieldsAreSealedExactlyForSensitiveTypes)
 {
     const ImportContext ctx = test::fixedContext();
-    for (const char16_t* type : {u"PASSWORD", u"TOTP", u"CVV", u"CARD_NUMBER", u"EXPIRATION_DATE", u"SSH_PRIVATE_KEY", u"ID_CARD"})
-        EXPECT_EQ(importedField(ctx, u"n"_s, QString::fromUtf16(type), u"v"_s, 0, 1).isEncrypted, 1) << QString::fromUtf16(type).toStdString();
+    for (const char16_t* type :
+         {u"PASSWORD", u"TOTP", u"CVV", u"CARD_NUMBER", u"EXPIRATION_DATE", u"SSH_PRIVATE_KEY", u"ID_CARD"})
+        EXPECT_EQ(importedField(ctx, u"n"_s, QString::fromUtf16(type), u"v"_s, 0, 1).isEncrypted, 1)
+            << QString::fromUtf16(type).toStdString();
     for (const char16_t* type : {u"USERNAME", u"URL", u"TEXT", u"STRING", u"EMAIL", u"PHONE", u"DATETIME"})
-        EXPECT_EQ(importedField(ctx, u"n"_s, QString::fromUtf16(type), u"v"_s, 0, 1).isEncrypted, 0) << QString::fromUtf16(type).toStdString();
+        EXPECT_EQ(importedField(ctx, u"n"_s, QString::fromUtf16(type), u"v"_s, 0, 1).isEncrypted, 0)
+            << QString::fromUtf16(type).toStdString();
     const FieldRecord f = importedField(ctx, u"密码"_s, u"PASSWORD"_s, u"plain"_s, 3, 99);
     EXPECT_FALSE(f.id.has_value());
     EXPECT_EQ(f.vaultId, test::kImportVaultId);
@@ -108,7 +111,8 @@ TEST(ImportFile, RefusesLargeFilesAndMalformedText)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(kMaxImportBytes + 1));  // sparse: nothing is written
     f.close();
-    for (ImportSource source : {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass, ImportSource::onePassword}) {
+    for (ImportSource source :
+         {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass, ImportSource::onePassword}) {
         const auto result = test::importFile(source, big);
         EXPECT_EQ(result.error, u"文件超过 50 MiB，无法导入"_s);
         EXPECT_TRUE(result.records.empty());
@@ -118,7 +122,8 @@ TEST(ImportFile, RefusesLargeFilesAndMalformedText)
 
     EXPECT_EQ(importText("\xEF\xBB\xBFname"), u"name"_s);
     EXPECT_EQ(importText("a\xEF\xBB\xBF"), u"a\uFEFF"_s) << "only a leading mark is removed";
-    for (const QByteArray& bad : {QByteArray("caf\xE9"), QByteArray("\xC0\xAF"), QByteArray("\xED\xA0\x80"), QByteArray("abc\xE4\xB8")})
+    for (const QByteArray& bad :
+         {QByteArray("caf\xE9"), QByteArray("\xC0\xAF"), QByteArray("\xED\xA0\x80"), QByteArray("abc\xE4\xB8")})
         EXPECT_THROW(importText(bad), ImportError);
     for (ImportSource source : {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass}) {
         const auto result = test::importBytes(source, "name,url\n\xFF\xFE,x\n");
@@ -147,7 +152,8 @@ TEST(ImportSourceKeys, NameEachImporter)
     EXPECT_EQ(importSourceFromKey(u"onepassword"_s), ImportSource::onePassword);
     EXPECT_EQ(importSourceFromKey(u"1password"_s), ImportSource::onePassword);
     EXPECT_EQ(importSourceFromKey(u"Bitwarden"_s), std::nullopt);
-    for (ImportSource source : {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass, ImportSource::onePassword})
+    for (ImportSource source :
+         {ImportSource::bitwarden, ImportSource::lastPass, ImportSource::keePass, ImportSource::onePassword})
         EXPECT_NE(makeImporter(source, 1), nullptr);
 }
 

@@ -32,18 +32,18 @@ TEST(KeePassImporter, MapsTheExportAndDecodesItsEscapes)
     const QString comments = u"line one\r\nline \"two\""_s;
     EXPECT_EQ(mail.remark, comments);
     EXPECT_EQ(test::fieldRows(mail), (std::vector<FieldRow>{
-        {u"用户名"_s, u"USERNAME"_s, u"alice"_s, 0, 0},
-        {u"密码"_s, u"PASSWORD"_s, u"pa\"ss\\word"_s, 1, 1},
-        {u"网址"_s, u"URL"_s, u"https://mail.example.com"_s, 0, 2},
-        {u"备注"_s, u"TEXT"_s, comments, 0, 3},
-    }));
+                                         {u"用户名"_s, u"USERNAME"_s, u"alice"_s, 0, 0},
+                                         {u"密码"_s, u"PASSWORD"_s, u"pa\"ss\\word"_s, 1, 1},
+                                         {u"网址"_s, u"URL"_s, u"https://mail.example.com"_s, 0, 2},
+                                         {u"备注"_s, u"TEXT"_s, comments, 0, 3},
+                                     }));
 
     const ItemRecord& ssh = result.records[1];
     EXPECT_EQ(ssh.itemType, u"SERVER"_s) << "\"key\" is tested before \"ssh\"";
     EXPECT_EQ(test::fieldRows(ssh), (std::vector<FieldRow>{
-        {u"用户名"_s, u"USERNAME"_s, u"root"_s, 0, 0},
-        {u"备注"_s, u"TEXT"_s, u"C:\\keys\\id_rsa"_s, 0, 1},
-    }));
+                                        {u"用户名"_s, u"USERNAME"_s, u"root"_s, 0, 0},
+                                        {u"备注"_s, u"TEXT"_s, u"C:\\keys\\id_rsa"_s, 0, 1},
+                                    }));
     EXPECT_EQ(result.records[2].itemType, u"DATABASE"_s);
     EXPECT_EQ(result.records[3].itemType, u"MEMO"_s);
     EXPECT_EQ(result.records[4].itemType, u"BANK_ACCOUNT"_s);
@@ -97,7 +97,8 @@ TEST(KeePassImporter, BrokenQuotingFallsBackOrFails)
 
 TEST(KeePassImporter, EmptyOrHeaderlessFilesGiveNoRecords)
 {
-    for (const QByteArray& csv : {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\"Title\",\"User\"\r\n\"a\",\"b\"\r\n")}) {
+    for (const QByteArray& csv :
+         {QByteArray(), QByteArray("\xEF\xBB\xBF"), QByteArray("\"Title\",\"User\"\r\n\"a\",\"b\"\r\n")}) {
         const auto result = importCsv(csv);
         EXPECT_FALSE(result.error);
         EXPECT_TRUE(result.records.empty());

@@ -39,7 +39,8 @@ std::optional<QByteArray> makeZip(const std::vector<Entry>& entries)
     for (const Entry& e : entries) {
         zip_source_t* source = zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
         const zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0 || (e.encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "pw") != 0)) {
+        if (index < 0
+            || (e.encrypted && zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "pw") != 0)) {
             zip_discard(archive);
             return std::nullopt;
         }
@@ -52,7 +53,10 @@ std::optional<QByteArray> makeZip(const std::vector<Entry>& entries)
     return f.readAll();
 }
 
-ImportParseResult importArchive(const QByteArray& bytes) { return test::importBytes(ImportSource::onePassword, bytes, u".1pux"_s); }
+ImportParseResult importArchive(const QByteArray& bytes)
+{
+    return test::importBytes(ImportSource::onePassword, bytes, u".1pux"_s);
+}
 
 ImportParseResult importExportData(const QByteArray& json)
 {
@@ -87,53 +91,55 @@ TEST(OnePasswordImporter, MapsTheExport)
     EXPECT_EQ(login.remark, u"login notes\nsecond line"_s);
     EXPECT_EQ(test::tagNames(login), (QStringList{u"工作"_s, u"Shared"_s}));
     EXPECT_EQ(test::fieldRows(login), (std::vector<FieldRow>{
-        {u"用户名"_s, u"USERNAME"_s, u"li@example.cn"_s, 0, 0},
-        {u"密码"_s, u"PASSWORD"_s, u"pw-123"_s, 1, 1},
-        {u"PIN"_s, u"PASSWORD"_s, u"9876"_s, 1, 2},
-        {u"未命名字段"_s, u"STRING"_s, u"kept value"_s, 0, 3},
-        {u"Site"_s, u"URL"_s, u"https://alt.example"_s, 0, 4},
-        {u"Unknown"_s, u"TEXT"_s, u"ref-123"_s, 0, 5},
-        {u"网址"_s, u"URL"_s, u"https://login.example"_s, 0, 6},
-    }));
+                                          {u"用户名"_s, u"USERNAME"_s, u"li@example.cn"_s, 0, 0},
+                                          {u"密码"_s, u"PASSWORD"_s, u"pw-123"_s, 1, 1},
+                                          {u"PIN"_s, u"PASSWORD"_s, u"9876"_s, 1, 2},
+                                          {u"未命名字段"_s, u"STRING"_s, u"kept value"_s, 0, 3},
+                                          {u"Site"_s, u"URL"_s, u"https://alt.example"_s, 0, 4},
+                                          {u"Unknown"_s, u"TEXT"_s, u"ref-123"_s, 0, 5},
+                                          {u"网址"_s, u"URL"_s, u"https://login.example"_s, 0, 6},
+                                      }));
 
     const ItemRecord& card = result.records[1];
     EXPECT_EQ(card.itemType, u"CREDIT_CARD"_s);
     EXPECT_EQ(card.isFavorite, 0);
     EXPECT_EQ(card.archived, 1) << "archived in the source";
     EXPECT_EQ(test::fieldRows(card), (std::vector<FieldRow>{
-        {u"cardholder name"_s, u"STRING"_s, u"Li Lei"_s, 0, 0},
-        {u"number"_s, u"CARD_NUMBER"_s, u"4111111111111111"_s, 1, 1},
-        {u"verification number"_s, u"CVV"_s, u"123"_s, 1, 2},
-        {u"expiry date"_s, u"EXPIRATION_DATE"_s, u"202703"_s, 1, 3},
-        {u"address"_s, u"TEXT"_s, u"1 Main St, 北京, 100000, cn"_s, 0, 4},
-    }));
+                                         {u"cardholder name"_s, u"STRING"_s, u"Li Lei"_s, 0, 0},
+                                         {u"number"_s, u"CARD_NUMBER"_s, u"4111111111111111"_s, 1, 1},
+                                         {u"verification number"_s, u"CVV"_s, u"123"_s, 1, 2},
+                                         {u"expiry date"_s, u"EXPIRATION_DATE"_s, u"202703"_s, 1, 3},
+                                         {u"address"_s, u"TEXT"_s, u"1 Main St, 北京, 100000, cn"_s, 0, 4},
+                                     }));
 
     const ItemRecord& password = result.records[2];
     EXPECT_EQ(password.itemType, u"PASSWORD"_s);
     EXPECT_EQ(password.isFavorite, 0) << "no favIndex: no favourite, not skipped";
     EXPECT_EQ(password.createdAt, test::kImportNow);
     EXPECT_EQ(test::fieldRows(password), (std::vector<FieldRow>{
-        {u"密码"_s, u"PASSWORD"_s, u"only-a-password"_s, 1, 0},
-        {u"网址"_s, u"URL"_s, u"http://192.168.1.1"_s, 0, 1},
-    }));
+                                             {u"密码"_s, u"PASSWORD"_s, u"only-a-password"_s, 1, 0},
+                                             {u"网址"_s, u"URL"_s, u"http://192.168.1.1"_s, 0, 1},
+                                         }));
 
     const ItemRecord& ssh = result.records[3];
     EXPECT_EQ(ssh.itemType, u"SSH_KEY"_s);
-    EXPECT_EQ(test::fieldRows(ssh), (std::vector<FieldRow>{
-        {u"私钥"_s, u"SSH_PRIVATE_KEY"_s, u"-----BEGIN OPENSSH PRIVATE KEY-----\nAAAA\n-----END OPENSSH PRIVATE KEY-----"_s, 1, 0},
-        {u"公钥"_s, u"TEXT"_s, u"ssh-ed25519 AAAA"_s, 0, 1},
-        {u"指纹"_s, u"TEXT"_s, u"SHA256:zz"_s, 0, 2},
-        {u"comment"_s, u"STRING"_s, u"after the key"_s, 0, 3},
-        {u"公钥"_s, u"TEXT"_s, u"ssh-rsa BBBB"_s, 0, 5},
-    }));
+    EXPECT_EQ(test::fieldRows(ssh),
+              (std::vector<FieldRow>{
+                  {u"私钥"_s, u"SSH_PRIVATE_KEY"_s,
+                   u"-----BEGIN OPENSSH PRIVATE KEY-----\nAAAA\n-----END OPENSSH PRIVATE KEY-----"_s, 1, 0},
+                  {u"公钥"_s, u"TEXT"_s, u"ssh-ed25519 AAAA"_s, 0, 1},
+                  {u"指纹"_s, u"TEXT"_s, u"SHA256:zz"_s, 0, 2},
+                  {u"comment"_s, u"STRING"_s, u"after the key"_s, 0, 3},
+                  {u"公钥"_s, u"TEXT"_s, u"ssh-rsa BBBB"_s, 0, 5},
+              }));
 
     const ItemRecord& passport = result.records[4];
     EXPECT_EQ(passport.name, u"未命名项目"_s) << "an empty title";
     EXPECT_EQ(passport.itemType, u"PASSPORT"_s);
     EXPECT_EQ(test::fieldRows(passport), (std::vector<FieldRow>{
-        {u"number"_s, u"ID_CARD"_s, u"E12345678"_s, 1, 0},
-        {u"expiry date"_s, u"EXPIRATION_DATE"_s, u"1893456000"_s, 1, 1},
-    }));
+                                             {u"number"_s, u"ID_CARD"_s, u"E12345678"_s, 1, 0},
+                                             {u"expiry date"_s, u"EXPIRATION_DATE"_s, u"1893456000"_s, 1, 1},
+                                         }));
 
     EXPECT_EQ(result.records[5].name, u"未命名项目"_s) << "no overview";
     EXPECT_EQ(result.records[5].remark, u"no overview at all"_s);
@@ -253,9 +259,9 @@ TEST(OnePasswordImporter, WrongTypesInsideAnItemAreTolerated)
     EXPECT_EQ(result.records[0].archived, 1);
     EXPECT_EQ(result.records[0].createdAt, test::kImportNow);
     EXPECT_EQ(test::fieldRows(result.records[1]), (std::vector<FieldRow>{
-        {u"用户名"_s, u"USERNAME"_s, u"kept"_s, 0, 0},
-        {u"未命名字段"_s, u"PASSWORD"_s, u"pw"_s, 1, 1},
-        {u"t"_s, u"TEXT"_s, u"just text"_s, 0, 2},
-        {u"网址"_s, u"URL"_s, u"5"_s, 0, 3},
-    }));
+                                                      {u"用户名"_s, u"USERNAME"_s, u"kept"_s, 0, 0},
+                                                      {u"未命名字段"_s, u"PASSWORD"_s, u"pw"_s, 1, 1},
+                                                      {u"t"_s, u"TEXT"_s, u"just text"_s, 0, 2},
+                                                      {u"网址"_s, u"URL"_s, u"5"_s, 0, 3},
+                                                  }));
 }

@@ -61,8 +61,7 @@ class FakeImporter final : public ItemImporter {
 public:
     FakeImporter(qint64 vaultId, ImportParseResult result, QStringList* parsedPaths)
         : ItemImporter(vaultId), result_(std::move(result)), parsedPaths_(parsedPaths)
-    {
-    }
+    {}
     QCoro::Task<ImportParseResult> parse(QString path) override
     {
         if (parsedPaths_)
@@ -143,7 +142,8 @@ protected:
         recorder = std::make_shared<BodyRecorder>();
         std::shared_ptr<BodyRecorder> r = recorder;
         ApiClient::installInterceptors(ApiClient::Shared::instance, [r] {
-            return InterceptorList{std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>(), r};
+            return InterceptorList{std::make_shared<AuthHeaderInterceptor>(), std::make_shared<LoggingInterceptor>(),
+                                   r};
         });
     }
 

@@ -38,17 +38,17 @@ TEST(TransferPictures, DialogsFitTheWindowInBothThemes)
              d->setProgress(1.0 / 3);
              return d;
          }},
-        {"import-result", [](QWidget* w) { return new ImportResultDialog(w, ImportCounts{12, 3, 1, 2}); }},
+        {"import-result",
+         [](QWidget* w) {
+             return new ImportResultDialog(w, ImportCounts{12, 3, 1, 2});
+         }},
         {"master-password",
          [](QWidget* w) {
              auto* d = new MasterPasswordPrompt(w);
              d->passwordField()->setText(u"secret"_s);
              return d;
          }},
-        {"export-warning",
-         [](QWidget* w) {
-             return new ConfirmDialog(plaintextExportWarning(), w);
-         }},
+        {"export-warning", [](QWidget* w) { return new ConfirmDialog(plaintextExportWarning(), w); }},
     };
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
@@ -66,8 +66,8 @@ TEST(TransferPictures, DialogsFitTheWindowInBothThemes)
                 EXPECT_TRUE(window->rect().contains(card)) << size.width();
                 EXPECT_GT(card.height(), 80);
                 if (!folder.isEmpty()) {
-                    const QString name = u"/%1-%2-%3.png"_s.arg(QLatin1String(shot.name), test::themeName(brightness))
-                                             .arg(size.width());
+                    const QString name =
+                        u"/%1-%2-%3.png"_s.arg(QLatin1String(shot.name), test::themeName(brightness)).arg(size.width());
                     EXPECT_TRUE(window->grab().save(folder + name));
                 }
             }

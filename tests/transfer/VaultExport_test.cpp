@@ -69,10 +69,9 @@ protected:
 
 TEST_F(VaultExportTest, WritesTheHeldItemsOwnerOnlyAndTheyReadBack)
 {
-    const qint64 loginId =
-        createItem(u"网站"_s, {field("USERNAME", u"用户名"_s, u"carol"_s, 0),
-                               field("PASSWORD", u"密码"_s, await(key->encryptText(kSecret)), 1),
-                               field("URL", u"网址"_s, u"https://site.example"_s, 2)});
+    const qint64 loginId = createItem(u"网站"_s, {field("USERNAME", u"用户名"_s, u"carol"_s, 0),
+                                                  field("PASSWORD", u"密码"_s, await(key->encryptText(kSecret)), 1),
+                                                  field("URL", u"网址"_s, u"https://site.example"_s, 2)});
     const qint64 archivedId = createItem(u"旧的"_s, {field("USERNAME", u"用户名"_s, u"dave"_s, 0)});
     ASSERT_TRUE(await(setItemArchived(*items, archivedId, true)));
     // A file of that name exists and is readable by all: it is replaced, and the export is not.
@@ -100,8 +99,8 @@ TEST_F(VaultExportTest, WritesTheHeldItemsOwnerOnlyAndTheyReadBack)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions());
     EXPECT_TRUE(file.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(bytes, exportFileBytes(items->items()));
@@ -153,7 +152,8 @@ TEST_F(VaultExportTest, WrongPasswordCancelsAndUnopenedFieldsWriteNothing)
         snacks.clear();
         snackBarHost().clear();
         dialogs->saveAsked.clear();
-        dialogs->saveAnswer = QLatin1String(c.name) == "save dialog cancelled"_L1 ? std::nullopt : std::optional(target);
+        dialogs->saveAnswer =
+            QLatin1String(c.name) == "save dialog cancelled"_L1 ? std::nullopt : std::optional(target);
         if (c.unopened) {
             ItemRecord broken = record(u"打不开"_s, {field("PASSWORD", u"密码"_s, QString(), 0)});
             broken.id = 999999;

@@ -82,9 +82,9 @@ TEST(AddFieldDialog, ListsTheNineteenTypesInCatalogueOrderWithTheirHints)
     };
     const Case cases[] = {
         {"USERNAME", "用户名或登录名", 0xE491}, {"PASSWORD", "密码字段（自动加密）", 0xE3AE},
-        {"EMAIL", "邮箱地址", 0xE22A},         {"URL", "网站地址", 0xE380},
-        {"PHONE", "电话号码", 0xE4A2},         {"CARD_NUMBER", "银行卡号", 0xE19F},
-        {"NOTES", "文本字段", 0xE649},         {"TOTP", "文本字段", 0xE649},
+        {"EMAIL", "邮箱地址", 0xE22A},          {"URL", "网站地址", 0xE380},
+        {"PHONE", "电话号码", 0xE4A2},          {"CARD_NUMBER", "银行卡号", 0xE19F},
+        {"NOTES", "文本字段", 0xE649},          {"TOTP", "文本字段", 0xE649},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -54,7 +54,7 @@ TEST_F(EditItemPageTest, SealedValuesAreEditedPlainAndTheSaveKeepsMovesAdditions
     // Every row can be deleted here, whatever their number.
     EXPECT_TRUE(page->canDeleteRow(2));
 
-    page->deleteFieldRow(2);                                             // the note goes
+    page->deleteFieldRow(2);  // the note goes
     page->appendFieldRow(QStringLiteral("URL"), QStringLiteral("网址"));  // a new row
     page->row(2).value->setText(QStringLiteral("https://mail.example"));
     page->moveFieldUp(1);  // password first
@@ -227,11 +227,12 @@ TEST_F(EditItemPageTest, AnItemTheStateDoesNotHoldKeepsTheProgressIndicator)
 TEST_F(EditItemPageTest, LooksRightInBothThemesAtBothWidths)
 {
     // With a value that does not open, so that its mark is pictured too.
-    const qint64 id = createItem(QStringLiteral("邮箱"),
-                                 {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
-                                  field("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
-                                  field("API_KEY", QStringLiteral("API密钥"), QStringLiteral("not-a-sealed-text"), 1, 2)},
-                                 {tagNamed(QStringLiteral("个人"))});
+    const qint64 id =
+        createItem(QStringLiteral("邮箱"),
+                   {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
+                    field("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
+                    field("API_KEY", QStringLiteral("API密钥"), QStringLiteral("not-a-sealed-text"), 1, 2)},
+                   {tagNamed(QStringLiteral("个人"))});
     pictureForm(
         QStringLiteral("edit"), [id](VaultWorkspace* w) { w->openEditPanel(id); },
         [this]() -> ItemFormPage* { return panelPage<EditItemPage>(); });

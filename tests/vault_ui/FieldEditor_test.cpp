@@ -61,10 +61,12 @@ template <typename T>
 T* waitForChild(QWidget* window)
 {
     T* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        found = window->findChild<T*>();
-        return found && found->isVisible();
-    }, 2000);
+    (void)QTest::qWaitFor(
+        [&] {
+            found = window->findChild<T*>();
+            return found && found->isVisible();
+        },
+        2000);
     return found;
 }
 
@@ -446,10 +448,12 @@ TEST(FieldEditor, ScannedTextReplacesTheValueAndLeavingTheScanChangesNothing)
         co_await editor->scanQrIntoField();
         *finished = true;
     }(totp, &done);
-    (void)QTest::qWaitFor([&] {
-        page = host.window->findChild<QrScanPage*>();
-        return page && !page->isFinished();
-    }, 2000);
+    (void)QTest::qWaitFor(
+        [&] {
+            page = host.window->findChild<QrScanPage*>();
+            return page && !page->isFinished();
+        },
+        2000);
     ASSERT_TRUE(page && !page->isFinished());
     page->onQrDetected(BarcodeCapture{ScannedBarcode{uri}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
@@ -463,9 +467,15 @@ TEST(FieldEditor, AColumnOfEditorsLaysOutAtTwoWidthsInBothThemes)
 {
     const QString folder = test::themedPicturesFolder("TAMSORA_ITEM_SHOTS");
     const std::pair<const char*, const char*> rows[] = {
-        {"USERNAME", "alice@example.com"}, {"PASSWORD", "correct horse"}, {"URL", "https://example.com/login"},
-        {"TOTP", "JBSWY3DPEHPK3PXP"},      {"CVV", "123"},                {"NOTES", "第一行备注\n第二行备注"},
-        {"EXPIRATION_DATE", ""},           {"DATETIME", "2024-03-05 07:09"}, {"SECURITY_QUESTION", "小学的名字"},
+        {"USERNAME", "alice@example.com"},
+        {"PASSWORD", "correct horse"},
+        {"URL", "https://example.com/login"},
+        {"TOTP", "JBSWY3DPEHPK3PXP"},
+        {"CVV", "123"},
+        {"NOTES", "第一行备注\n第二行备注"},
+        {"EXPIRATION_DATE", ""},
+        {"DATETIME", "2024-03-05 07:09"},
+        {"SECURITY_QUESTION", "小学的名字"},
     };
     for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
         currentTheme().setPalette(AppPalette::forBrightness(brightness));
@@ -508,14 +518,15 @@ TEST(FieldEditor, AColumnOfEditorsLaysOutAtTwoWidthsInBothThemes)
             ASSERT_TRUE(dialog);
             QTest::qWait(30);
             if (!folder.isEmpty()) {
-                EXPECT_TRUE(host.window->grab().save(folder + QStringLiteral("/editor-datetime-%1-%2.png").arg(theme).arg(width)));
+                EXPECT_TRUE(host.window->grab().save(
+                    folder + QStringLiteral("/editor-datetime-%1-%2.png").arg(theme).arg(width)));
             }
             dialog->dateRow()->click();
             auto* picker = waitForChild<DatePickerDialog>(host.window.get());
             ASSERT_TRUE(picker);
             QTest::qWait(30);
-            EXPECT_TRUE(host.window->rect().contains(QRect(picker->card()->mapTo(host.window.get(), QPoint()),
-                                                           picker->card()->size())));
+            EXPECT_TRUE(host.window->rect().contains(
+                QRect(picker->card()->mapTo(host.window.get(), QPoint()), picker->card()->size())));
             if (!folder.isEmpty() && width == 700) {
                 EXPECT_TRUE(host.window->grab().save(folder + QStringLiteral("/editor-datepicker-%1.png").arg(theme)));
             }

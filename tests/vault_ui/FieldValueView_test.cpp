@@ -53,8 +53,15 @@ std::shared_ptr<VaultKeyService> vaultKey()
 void openVault(std::shared_ptr<VaultKeyService> key)
 {
     OpenVault::set(std::move(key),
-                   VaultRecord{.id = 7, .name = QStringLiteral("库"), .icon = {}, .salt = kSalt, .verifier = {},
-                               .verifyKey = {}, .isDefault = 0, .createdAt = 0, .updatedAt = 0},
+                   VaultRecord{.id = 7,
+                               .name = QStringLiteral("库"),
+                               .icon = {},
+                               .salt = kSalt,
+                               .verifier = {},
+                               .verifyKey = {},
+                               .isDefault = 0,
+                               .createdAt = 0,
+                               .updatedAt = 0},
                    QStringLiteral("session-7"));
 }
 
@@ -115,18 +122,37 @@ TEST_F(FieldValueViewTest, RowsByType)
     const Case cases[] = {
         {"USERNAME", QStringLiteral("alice"), QStringLiteral("alice"), {}, true, false, false},
         {"PASSWORD", longPassword, kDot.repeated(8), longPassword, true, true, false},
-        {"SECURITY_QUESTION", QStringLiteral("第一只宠物"), kDot.repeated(8), QStringLiteral("第一只宠物"), true, true, false},
+        {"SECURITY_QUESTION", QStringLiteral("第一只宠物"), kDot.repeated(8), QStringLiteral("第一只宠物"), true, true,
+         false},
         {"CVV", QStringLiteral("1234"), kDot.repeated(3), QStringLiteral("1234"), true, true, false},
         {"API_KEY", QStringLiteral("k1"), kDot.repeated(16), QStringLiteral("k1"), true, true, false},
         {"SSH_PRIVATE_KEY", QStringLiteral("-----BEGIN KEY-----"), kDot.repeated(16),
          QStringLiteral("-----BEGIN KEY-----"), true, true, false},
-        {"RECOVERY_CODE", QStringLiteral("a1b2-c3d4"), kDot.repeated(16), QStringLiteral("a1b2-c3d4"), true, true, false},
-        {"URL", QStringLiteral("https://example.com"), QStringLiteral("https://example.com"), {}, false, false, true},
-        {"CARD_NUMBER", QStringLiteral("6222020200112233445"), QStringLiteral("6222 0202 0011 2233 445"), {}, true, false,
+        {"RECOVERY_CODE", QStringLiteral("a1b2-c3d4"), kDot.repeated(16), QStringLiteral("a1b2-c3d4"), true, true,
          false},
-        {"ID_CARD", QStringLiteral("11010519491231002X"), QStringLiteral("110105 194912 31002X"), {}, true, false, false},
+        {"URL", QStringLiteral("https://example.com"), QStringLiteral("https://example.com"), {}, false, false, true},
+        {"CARD_NUMBER",
+         QStringLiteral("6222020200112233445"),
+         QStringLiteral("6222 0202 0011 2233 445"),
+         {},
+         true,
+         false,
+         false},
+        {"ID_CARD",
+         QStringLiteral("11010519491231002X"),
+         QStringLiteral("110105 194912 31002X"),
+         {},
+         true,
+         false,
+         false},
         {"DATETIME", QString(), QStringLiteral("未设置"), {}, false, false, false},
-        {"DATETIME", QStringLiteral("2024-03-05 14:07:00"), QStringLiteral("2024-03-05 14:07"), {}, false, false, false},
+        {"DATETIME",
+         QStringLiteral("2024-03-05 14:07:00"),
+         QStringLiteral("2024-03-05 14:07"),
+         {},
+         false,
+         false,
+         false},
         {"EXPIRATION_DATE", QStringLiteral("null"), QStringLiteral("未设置"), {}, false, false, false},
         {"EXPIRATION_DATE", QStringLiteral("2027-11-30"), QStringLiteral("2027-11-30"), {}, false, false, false},
         {"NUMBER", QStringLiteral("42"), QStringLiteral("42"), {}, true, false, false},
@@ -197,8 +223,8 @@ TEST_F(FieldValueViewTest, ALockLeavesNoOpenedValueInTheRows)
     };
     std::vector<std::unique_ptr<FieldValueView>> rows;
     for (const auto& c : cases) {
-        rows.push_back(std::make_unique<FieldValueView>(QString::fromLatin1(c.type), QStringLiteral("字段"),
-                                                        seal(c.value), 1));
+        rows.push_back(
+            std::make_unique<FieldValueView>(QString::fromLatin1(c.type), QStringLiteral("字段"), seal(c.value), 1));
         ASSERT_TRUE(waitOpened(*rows.back())) << c.type;
         if (rows.back()->revealButton())
             rows.back()->toggleHidden();
@@ -276,8 +302,8 @@ TEST_F(FieldValueViewTest, ValuesThatDoNotOpenAreMarked)
     EXPECT_GE(log.count(LogLevel::Error), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("解密字段值失败: ")));
     for (const QString& line : log.lines()) {
-        for (const QString& secret : {QStringLiteral("我的密码"), QStringLiteral("别人的密码"), foreign,
-                                      QStringLiteral("银行密码")})
+        for (const QString& secret :
+             {QStringLiteral("我的密码"), QStringLiteral("别人的密码"), foreign, QStringLiteral("银行密码")})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 
@@ -299,9 +325,10 @@ TEST_F(FieldValueViewTest, CopyPutsTheValueOnTheClipboardAndTheWipeFollows)
     ClipboardContext app;
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* password = new FieldValueView(QStringLiteral("PASSWORD"), QStringLiteral("密码"), QStringLiteral("s3cret!"), 0);
-    auto* card = new FieldValueView(QStringLiteral("CARD_NUMBER"), QStringLiteral("卡号"),
-                                    QStringLiteral("6222 0202 0011"), 0);
+    auto* password =
+        new FieldValueView(QStringLiteral("PASSWORD"), QStringLiteral("密码"), QStringLiteral("s3cret!"), 0);
+    auto* card =
+        new FieldValueView(QStringLiteral("CARD_NUMBER"), QStringLiteral("卡号"), QStringLiteral("6222 0202 0011"), 0);
     layout->addWidget(password);
     layout->addWidget(card);
     window.resize(600, 300);
@@ -371,23 +398,19 @@ TEST_F(FieldValueViewTest, OnlyWebAddressesOpen)
         const char* snack;
     };
     const Case cases[] = {
-        {"https://example.com/login?a=1", true, nullptr},
-        {"HTTP://Example.com", true, nullptr},
+        {"https://example.com/login?a=1", true, nullptr}, {"HTTP://Example.com", true, nullptr},
         {"https://例子.中国/登 录?q=a b", true, nullptr},  // typed text is percent-encoded, not refused
-        {"file:///etc/passwd", false, "无法打开此网址"},
-        {"javascript:alert(1)", false, "无法打开此网址"},
-        {"ssh://host.example", false, "无法打开此网址"},
-        {"example.com", false, "无法打开此网址"},
-        {"https://exa mple.com", false, "网址格式错误"},
-        {"http://[::1", false, "网址格式错误"},
+        {"file:///etc/passwd", false, "无法打开此网址"},  {"javascript:alert(1)", false, "无法打开此网址"},
+        {"ssh://host.example", false, "无法打开此网址"},  {"example.com", false, "无法打开此网址"},
+        {"https://exa mple.com", false, "网址格式错误"},  {"http://[::1", false, "网址格式错误"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         opener->opened.clear();
         snacks.clear();
         snackBarHost().clear();
-        FieldValueView* row = new FieldValueView(QStringLiteral("URL"), QStringLiteral("网址"),
-                                                 QString::fromUtf8(c.text), 0, &window);
+        FieldValueView* row =
+            new FieldValueView(QStringLiteral("URL"), QStringLiteral("网址"), QString::fromUtf8(c.text), 0, &window);
         row->show();
         ASSERT_NE(row->openButton(), nullptr);
         QTest::mouseClick(row->openButton(), Qt::LeftButton);

@@ -15,7 +15,8 @@ namespace {
 
 TEST(FieldValueWrap, ALongValueGetsTheHeightOfAllItsLines)
 {
-    const QString longAddress = QStringLiteral("https://intranet.example.com/login/with/a/rather/long/path?next=/dashboard");
+    const QString longAddress =
+        QStringLiteral("https://intranet.example.com/login/with/a/rather/long/path?next=/dashboard");
     const QString longName = QStringLiteral("a.very.long.user.name.that.does.not.fit@subdomain.example.com");
     struct Case {
         const char* type;
@@ -36,9 +37,11 @@ TEST(FieldValueWrap, ALongValueGetsTheHeightOfAllItsLines)
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         TextLabel* value = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (value = row->findChild<TextLabel*>(QStringLiteral("fieldValue"))); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (value = row->findChild<TextLabel*>(QStringLiteral("fieldValue"))); }));
         QTest::qWait(50);
-        ASSERT_GT(value->heightForWidth(value->width()), value->fontMetrics().height() * 1.5) << "the value must wrap here";
+        ASSERT_GT(value->heightForWidth(value->width()), value->fontMetrics().height() * 1.5)
+            << "the value must wrap here";
         EXPECT_GE(value->height(), value->heightForWidth(value->width()));
     }
 }

@@ -62,10 +62,12 @@ TEST(ItemAvatar, CasesWithoutALogo)
 TEST(ItemAvatar, HostDetailsAndEncoding)
 {
     // Upper-case WWW stays; a non-ASCII host is percent-encoded into one path segment.
-    EXPECT_EQ(brandLogoDomain(QList<FieldRecord>{field(QStringLiteral("URL"), QStringLiteral("https://WWW.Example.com"))}),
-              QStringLiteral("www.example.com"));
-    const auto url = brandLogoUrl(QList<FieldRecord>{field(QStringLiteral("URL"), QStringLiteral("https://例子.中国/x"))},
-                                  40, false, kConfig, second);
+    EXPECT_EQ(
+        brandLogoDomain(QList<FieldRecord>{field(QStringLiteral("URL"), QStringLiteral("https://WWW.Example.com"))}),
+        QStringLiteral("www.example.com"));
+    const auto url =
+        brandLogoUrl(QList<FieldRecord>{field(QStringLiteral("URL"), QStringLiteral("https://例子.中国/x"))}, 40, false,
+                     kConfig, second);
     ASSERT_TRUE(url);
     EXPECT_TRUE(url->startsWith(QStringLiteral("https://logo.example/%E4%BE%8B%E5%AD%90.%E4%B8%AD%E5%9B%BD/icon/")))
         << url->toStdString();
@@ -74,9 +76,9 @@ TEST(ItemAvatar, HostDetailsAndEncoding)
 TEST(ItemAvatar, ConfigurationKeepsOnlyHttpsOriginsAndWellFormedIds)
 {
     const AppConfig previous = appConfig();
-    setAppConfig(AppConfig(nlohmann::ordered_json{
-        {"brandLogoOrigin", "http://logo.example"},
-        {"brandLogoClientIds", {"abcdefghij_-1234567", "short", "bad id with spaces!"}}}));
+    setAppConfig(AppConfig(
+        nlohmann::ordered_json{{"brandLogoOrigin", "http://logo.example"},
+                               {"brandLogoClientIds", {"abcdefghij_-1234567", "short", "bad id with spaces!"}}}));
     BrandLogoConfig config = BrandLogoConfig::fromAppConfig();
     EXPECT_TRUE(config.origin.isEmpty());
     EXPECT_EQ(config.clientIds, QStringList{QStringLiteral("abcdefghij_-1234567")});

@@ -115,23 +115,45 @@ protected:
     qint64 createLogin(const QString& name)
     {
         const QString sealed = await(currentVaultKey()->encryptText(kSecret));
-        const auto field = [&](const char* type, const QString& fieldName, QString value, qint64 encrypted, qint64 order) {
-            return FieldRecord{.id = std::nullopt, .vaultId = vault.id, .itemId = 0, .fieldName = fieldName,
-                               .fieldType = QString::fromUtf8(type), .fieldValue = std::move(value),
-                               .isEncrypted = encrypted, .sortOrder = order, .createdAt = 0, .updatedAt = 0};
+        const auto field = [&](const char* type, const QString& fieldName, QString value, qint64 encrypted,
+                               qint64 order) {
+            return FieldRecord{.id = std::nullopt,
+                               .vaultId = vault.id,
+                               .itemId = 0,
+                               .fieldName = fieldName,
+                               .fieldType = QString::fromUtf8(type),
+                               .fieldValue = std::move(value),
+                               .isEncrypted = encrypted,
+                               .sortOrder = order,
+                               .createdAt = 0,
+                               .updatedAt = 0};
         };
         const auto tag = [&](const char* tagName) {
-            return TagRecord{.id = std::nullopt, .vaultId = 0, .name = QString::fromUtf8(tagName), .color = {},
-                             .itemCount = std::nullopt, .createdAt = 0, .updatedAt = 0};
+            return TagRecord{.id = std::nullopt,
+                             .vaultId = 0,
+                             .name = QString::fromUtf8(tagName),
+                             .color = {},
+                             .itemCount = std::nullopt,
+                             .createdAt = 0,
+                             .updatedAt = 0};
         };
-        const ItemRecord item{.id = std::nullopt, .vaultId = vault.id, .name = name, .subName = {},
-                              .itemType = QStringLiteral("LOGIN"), .icon = {}, .isFavorite = 0, .archived = 0,
-                              .remark = QStringLiteral("公司内网的登录账号，每季度更换一次密码。"),
-                              .createdAt = 0, .updatedAt = 0,
-                              .fields = {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("alice@example.com"), 0, 0),
-                                         field("PASSWORD", QStringLiteral("密码"), sealed, 1, 1),
-                                         field("URL", QStringLiteral("网址"), QStringLiteral("https://intranet.example.com/login"), 0, 2)},
-                              .tags = {tag("工作"), tag("内网")}};
+        const ItemRecord item{
+            .id = std::nullopt,
+            .vaultId = vault.id,
+            .name = name,
+            .subName = {},
+            .itemType = QStringLiteral("LOGIN"),
+            .icon = {},
+            .isFavorite = 0,
+            .archived = 0,
+            .remark = QStringLiteral("公司内网的登录账号，每季度更换一次密码。"),
+            .createdAt = 0,
+            .updatedAt = 0,
+            .fields = {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("alice@example.com"), 0, 0),
+                       field("PASSWORD", QStringLiteral("密码"), sealed, 1, 1),
+                       field("URL", QStringLiteral("网址"), QStringLiteral("https://intranet.example.com/login"), 0,
+                             2)},
+            .tags = {tag("工作"), tag("内网")}};
         const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
         EXPECT_TRUE(id && *id > 0);
         return id.value_or(0);
@@ -299,8 +321,8 @@ TEST_F(ItemDetailTest, DeleteClosesThePanelAndRemovesTheItem)
     EXPECT_EQ(question->yesButton()->text(), QStringLiteral("删除"));
     // A red text button, not a filled one: its label in the error colour on no fill.
     const QString yesCss = question->yesButton()->styleSheet();
-    EXPECT_TRUE(yesCss.startsWith(QStringLiteral("QAbstractButton { background: rgba(0, 0, 0, 0); color: ") +
-                                  cssColor(paletteOf().error)))
+    EXPECT_TRUE(yesCss.startsWith(QStringLiteral("QAbstractButton { background: rgba(0, 0, 0, 0); color: ")
+                                  + cssColor(paletteOf().error)))
         << yesCss.toStdString();
     question->reject();
     QTest::qWait(200);
@@ -493,7 +515,8 @@ TEST_F(ItemDetailTest, ShowsTheItemInsideTheWorkspaceAtTwoWidthsInBothThemes)
             ItemDetailPage* page = openDetail(id, width);
             ASSERT_NE(page, nullptr);
             QTest::qWait(100);
-            EXPECT_EQ(chipLabels(page->headerChips()), (QStringList{QStringLiteral("登陆信息"), QStringLiteral("已收藏")}));
+            EXPECT_EQ(chipLabels(page->headerChips()),
+                      (QStringList{QStringLiteral("登陆信息"), QStringLiteral("已收藏")}));
             EXPECT_EQ(chipLabels(page->tagChips()), (QStringList{QStringLiteral("工作"), QStringLiteral("内网")}));
             ASSERT_NE(page->remarkLabel(), nullptr);
             // Every card lies inside the page, and everything in a card inside the card.
@@ -637,10 +660,8 @@ TEST(ItemDetailTimes, RecordTimesAreWrittenInLocalTime)
         const char* text;
     };
     const Case cases[] = {
-        {"CST-8", 0, "1970-01-01 08:00"},
-        {"UTC0", 0, "1970-01-01 00:00"},
-        {"CST-8", 1700000000, "2023-11-15 06:13"},
-        {"UTC0", -60, "1969-12-31 23:59"},
+        {"CST-8", 0, "1970-01-01 08:00"},          {"UTC0", 0, "1970-01-01 00:00"},
+        {"CST-8", 1700000000, "2023-11-15 06:13"}, {"UTC0", -60, "1969-12-31 23:59"},
         {"EST5", 1704067199, "2023-12-31 18:59"},
     };
     for (const Case& c : cases) {

@@ -76,7 +76,10 @@ protected:
         return page;
     }
 
-    bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
+    bool waitForToast(const QString& message)
+    {
+        return waitFor([&] { return toasts.contains(message); });
+    }
 
     // A sealed text under the open vault's key; the plain text counts as a secret of the test.
     QString sealed(const QString& plain)
@@ -89,14 +92,26 @@ protected:
     static FieldRecord field(const QString& type, const QString& name, const QString& value, qint64 encrypted,
                              qint64 order)
     {
-        return FieldRecord{.id = std::nullopt, .vaultId = 0, .itemId = 0, .fieldName = name, .fieldType = type,
-                           .fieldValue = value, .isEncrypted = encrypted, .sortOrder = order, .createdAt = 0,
+        return FieldRecord{.id = std::nullopt,
+                           .vaultId = 0,
+                           .itemId = 0,
+                           .fieldName = name,
+                           .fieldType = type,
+                           .fieldValue = value,
+                           .isEncrypted = encrypted,
+                           .sortOrder = order,
+                           .createdAt = 0,
                            .updatedAt = 0};
     }
     static TagRecord tagNamed(const QString& name)
     {
-        return TagRecord{.id = std::nullopt, .vaultId = 0, .name = name, .color = {}, .itemCount = std::nullopt,
-                         .createdAt = 0, .updatedAt = 0};
+        return TagRecord{.id = std::nullopt,
+                         .vaultId = 0,
+                         .name = name,
+                         .color = {},
+                         .itemCount = std::nullopt,
+                         .createdAt = 0,
+                         .updatedAt = 0};
     }
 
     // Creates an item on the service through the item list state; its id.
@@ -157,7 +172,8 @@ protected:
                 QTest::qWait(30);
                 picture = workspace->grab();
                 if (!folder.isEmpty()) {
-                    EXPECT_TRUE(picture.save(folder + QStringLiteral("/%1-%2-%3-end.png").arg(prefix, theme).arg(width)));
+                    EXPECT_TRUE(
+                        picture.save(folder + QStringLiteral("/%1-%2-%3-end.png").arg(prefix, theme).arg(width)));
                 }
             }
         }

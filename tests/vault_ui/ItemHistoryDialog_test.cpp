@@ -31,9 +31,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PasswordItemLogOut logEntry(const QString& action, const QString& type, const QString& oldName,
-                            const QString& newName, qint64 createdAt = 1'700'000'000, QString oldValue = {},
-                            QString newValue = {}, bool sealed = false)
+PasswordItemLogOut logEntry(const QString& action, const QString& type, const QString& oldName, const QString& newName,
+                            qint64 createdAt = 1'700'000'000, QString oldValue = {}, QString newValue = {},
+                            bool sealed = false)
 {
     return PasswordItemLogOut::fromUpdates([&](PasswordItemLogOutBuilder& b) {
         b.setAction(action)
@@ -64,7 +64,8 @@ TEST(ItemHistoryTexts, TimeTextTakesSecondsUpToTenToTheTwelfthAndMillisecondsAbo
     for (const auto& c : cases)
         EXPECT_EQ(historyTimeText(c.createdAt), QString::fromUtf8(c.text)) << c.createdAt;
     // 10^12 itself is still seconds: some 31,700 years on.
-    EXPECT_TRUE(historyTimeText(1'000'000'000'000).startsWith(u"33658-"_s)) << historyTimeText(1'000'000'000'000).toStdString();
+    EXPECT_TRUE(historyTimeText(1'000'000'000'000).startsWith(u"33658-"_s))
+        << historyTimeText(1'000'000'000'000).toStdString();
 }
 
 TEST(ItemHistoryTexts, ActionAndFieldLabelsComeFromTheirOwnTables)

@@ -7,8 +7,8 @@
 #include "fakes/FakeSecureStore.h"
 #include "shell/design/AppTheme.h"
 #include "shell/design/CurrentTheme.h"
-#include "vault_ui/workspace/ItemListModel.h"
 #include "shell/design/TextLabel.h"
+#include "vault_ui/workspace/ItemListModel.h"
 #include "vault_ui/workspace/ItemListPage.h"
 #include "vault_ui/workspace/ItemListRow.h"
 #include "vault_ui/workspace/ItemRowsView.h"
@@ -128,7 +128,10 @@ protected:
         return row < 0 ? -1 : page()->listModel()->idAt(row);
     }
     // Lets the page take the turn's notifications.
-    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->hasPendingUpdate(); })); }
+    void settle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page()->hasPendingUpdate(); }));
+    }
 
     std::shared_ptr<fakes::FakeSecureStore> store = std::make_shared<fakes::FakeSecureStore>();
     std::unique_ptr<ItemListState> items;
@@ -205,11 +208,13 @@ TEST_F(ItemListModelTest, ChangesKeepTheTopRowTheOffsetAndTheSelection)
         qsizetype count;
     };
     const QList<Change> changes = {
-        {"an item on screen renamed", [&] {
+        {"an item on screen renamed",
+         [&] {
              ItemRecord r = *items->getItemById(199);
              r.name = QStringLiteral("改名");
              items->replaceItem(r);
-         }, 0, 300},
+         },
+         0, 300},
         {"an item below moved to the top", [&] { items->replaceItem(item(10, 1000)); }, 1, 300},
         {"an item above moved below", [&] { items->replaceItem(item(250, 0)); }, -1, 300},
         {"a new item at the top", [&] { items->addItem(item(400, 2000)); }, 1, 301},
@@ -276,7 +281,8 @@ TEST_F(ItemListModelTest, AGrabShowsTheRowsInPlaceAtThreeWidthsInBothThemes)
             QTest::qWait(50);
             const QImage picture = workspace->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (!folder.isEmpty()) {
-                EXPECT_TRUE(picture.save(folder + QStringLiteral("/itemlist-%1-%2-long.png").arg(width).arg(test::themeName(brightness))));
+                EXPECT_TRUE(picture.save(
+                    folder + QStringLiteral("/itemlist-%1-%2-long.png").arg(width).arg(test::themeName(brightness))));
             }
             ASSERT_EQ(picture.devicePixelRatio(), 1.0);
             for (const qint64 id : {qint64(149), qint64(148)}) {

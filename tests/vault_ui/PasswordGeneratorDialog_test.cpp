@@ -14,9 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,8 +82,8 @@ TEST_F(PasswordGeneratorDialogTest, OpensWithASixteenCharacterPasswordOfAllFourC
     ASSERT_NE(dialog, nullptr);
     const QString password = dialog->password();
     EXPECT_EQ(password.size(), 16);
-    EXPECT_TRUE(hasAnyOf(password, kLower) && hasAnyOf(password, kUpper) && hasAnyOf(password, kDigits) &&
-                hasAnyOf(password, kSymbols))
+    EXPECT_TRUE(hasAnyOf(password, kLower) && hasAnyOf(password, kUpper) && hasAnyOf(password, kDigits)
+                && hasAnyOf(password, kSymbols))
         << password.toStdString();
     EXPECT_EQ(dialog->passwordBox()->textLabel()->text(), password);
     EXPECT_EQ(dialog->lengthSlider()->length(), 16);
@@ -260,15 +260,14 @@ TEST_F(PasswordGeneratorDialogTest, LaysOutAtTwoWidthsInBothThemes)
                 EXPECT_EQ(tile->width(), CharacterClassOption::kWidth);
                 EXPECT_TRUE(card->rect().contains(QRect(tile->mapTo(card, QPoint()), tile->size())));
             }
-            for (QWidget* w : {static_cast<QWidget*>(dialog->useButton()), static_cast<QWidget*>(dialog->passwordBox())})
+            for (QWidget* w :
+                 {static_cast<QWidget*>(dialog->useButton()), static_cast<QWidget*>(dialog->passwordBox())})
                 EXPECT_TRUE(card->rect().contains(QRect(w->mapTo(card, QPoint()), w->size())));
             TextLabel* text = dialog->passwordBox()->textLabel();
             EXPECT_EQ(text->visibleLines().join(QString()), dialog->password());
             EXPECT_GE(text->height(), text->heightForWidth(text->width()));
 
-            const QString suffix = QStringLiteral("-%1-%2.png")
-                                       .arg(test::themeName(brightness))
-                                       .arg(width);
+            const QString suffix = QStringLiteral("-%1-%2.png").arg(test::themeName(brightness)).arg(width);
             const QPixmap shot = window->grab();
             ASSERT_FALSE(shot.isNull());
             if (!folder.isEmpty()) {

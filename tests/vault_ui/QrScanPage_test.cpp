@@ -37,7 +37,8 @@ using tamsora::test::await;
 
 namespace {
 
-const QString kOtpUri = QStringLiteral("otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
+const QString kOtpUri =
+    QStringLiteral("otpauth://totp/Example:alice@example.com?secret=JBSWY3DPEHPK3PXP&issuer=Example");
 const QString kOtherUri = QStringLiteral("otpauth://totp/Other:bob?secret=KRSXG5CTMVRXEZLU");
 
 // A QR code of `text`, `size` pixels square with a quiet zone, black on white.
@@ -207,9 +208,8 @@ TEST_F(QrScanTest, PicturesAreReadOneAtATimeInArrivalOrder)
     QrScannerController controller(std::make_unique<FakeFrameSource>());
     auto* fake = static_cast<FakeFrameSource*>(controller.source());
     QStringList seen;
-    QObject::connect(&controller, &QrScannerController::captured, [&](const BarcodeCapture& c) {
-        seen << c.value(0).rawValue.value_or(QString());
-    });
+    QObject::connect(&controller, &QrScannerController::captured,
+                     [&](const BarcodeCapture& c) { seen << c.value(0).rawValue.value_or(QString()); });
     controller.start();
     emit fake->frameArrived(cameraFrame({qrCode(kOtpUri)}));
     QThreadPool::globalInstance()->waitForDone();
@@ -350,8 +350,8 @@ TEST_F(QrScanTest, LaysOutAtTwoWidthsInBothThemes)
             const QPixmap shot = window->grab();
             ASSERT_FALSE(shot.isNull());
             if (!folder.isEmpty()) {
-                EXPECT_TRUE(
-                    shot.save(folder + QStringLiteral("/qrscan-%1-%2.png").arg(test::themeName(brightness)).arg(width)));
+                EXPECT_TRUE(shot.save(
+                    folder + QStringLiteral("/qrscan-%1-%2.png").arg(test::themeName(brightness)).arg(width)));
             }
             delete page;
         }

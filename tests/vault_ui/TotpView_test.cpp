@@ -61,8 +61,8 @@ TEST(TotpView, CountdownAndItsColour)
     };
     const QString uri60 = QStringLiteral("otpauth://totp/a?secret=") + kRfcSecret + QStringLiteral("&period=60");
     const Case cases[] = {
-        {nullptr, 0, 30}, {nullptr, 24, 6}, {nullptr, 25, 5}, {nullptr, 26, 4}, {nullptr, 29, 1}, {nullptr, 30, 30},
-        {"60", -20, 50},  // the countdown follows the secret's own period
+        {nullptr, 0, 30}, {nullptr, 24, 6},  {nullptr, 25, 5}, {nullptr, 26, 4},
+        {nullptr, 29, 1}, {nullptr, 30, 30}, {"60", -20, 50},  // the countdown follows the secret's own period
         {"60", 26, 4},
     };
     const AppPalette& palette = paletteOf();

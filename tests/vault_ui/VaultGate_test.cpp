@@ -11,10 +11,10 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/Panels.h"
-#include "shell/design/TextLabel.h"
 #include "shell/design/TextField.h"
-#include "shell/design/UiKit.h"
+#include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
+#include "shell/design/UiKit.h"
 #include "vault_ui/gate/CreateVaultForm.h"
 #include "vault_ui/gate/VaultGateParts.h"
 #include "vault_ui/gate/VaultGateScreen.h"
@@ -69,8 +69,14 @@ protected:
         platform->authenticator->setEnrolled({BiometricType::fingerprint});
     }
 
-    bool waitForPage(VaultGateScreen::Page page) { return waitFor([&] { return gate->page() == page; }); }
-    bool waitForToast(const QString& message) { return waitFor([&] { return toasts.contains(message); }); }
+    bool waitForPage(VaultGateScreen::Page page)
+    {
+        return waitFor([&] { return gate->page() == page; });
+    }
+    bool waitForToast(const QString& message)
+    {
+        return waitFor([&] { return toasts.contains(message); });
+    }
 
     void fillCreateForm(const QString& name, const QString& password, const QString& confirmation)
     {
@@ -247,7 +253,8 @@ TEST_F(VaultGateTest, TheCreateChecksRunInOrderAndSendNothing)
         {QStringLiteral("新库"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgh"), rule, 1},
         {QStringLiteral("新库"), QStringLiteral("Ab1!"), QStringLiteral("Ab1!"), rule, 1},
         // 25 characters holding every class.
-        {QStringLiteral("新库"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"), rule, 1},
+        {QStringLiteral("新库"), QStringLiteral("Abcdefghij1!Abcdefghij1!x"),
+         QStringLiteral("Abcdefghij1!Abcdefghij1!x"), rule, 1},
         {QStringLiteral("新库"), QStringLiteral("Abcdefgh12"), QStringLiteral("Abcdefgh12"), rule, 1},
         {QStringLiteral(" 工作 "), kMasterPassword, kMasterPassword, taken, 0},
     };
@@ -481,9 +488,7 @@ TEST_F(VaultGateTest, ThePreselectionTakesTheLastVaultElseTheDefaultAndFollowsTh
     gate->vaultChooser()->setCurrentIndex(first);
     Q_EMIT gate->vaultChooser()->activated(first);
     EXPECT_EQ(gate->selectedVault()->name, QStringLiteral("一"));
-    ASSERT_TRUE(waitFor([&] {
-        return await(readLastVaultId(platform->secureStore)) == gate->selectedVault()->id;
-    }));
+    ASSERT_TRUE(waitFor([&] { return await(readLastVaultId(platform->secureStore)) == gate->selectedVault()->id; }));
 }
 
 // Both forms at three widths in both themes; the pictures are written when
@@ -501,9 +506,7 @@ TEST_F(VaultGateTest, BothFormsLayOutAtThreeWidthsInBothThemes)
             openGate();
             gate->resize(width, 900);
             ASSERT_TRUE(waitForPage(VaultGateScreen::Page::unlock));
-            const QString suffix = QStringLiteral("-%1-%2.png")
-                                       .arg(width)
-                                       .arg(themeName(brightness));
+            const QString suffix = QStringLiteral("-%1-%2.png").arg(width).arg(themeName(brightness));
             QTest::qWait(50);
             for (const bool create : {false, true}) {
                 if (create) {
@@ -514,9 +517,11 @@ TEST_F(VaultGateTest, BothFormsLayOutAtThreeWidthsInBothThemes)
                 const QPixmap shot = gate->grab();
                 ASSERT_FALSE(shot.isNull());
                 if (!folder.isEmpty()) {
-                    EXPECT_TRUE(shot.save(folder + (create ? QStringLiteral("/create") : QStringLiteral("/unlock")) + suffix));
+                    EXPECT_TRUE(
+                        shot.save(folder + (create ? QStringLiteral("/create") : QStringLiteral("/unlock")) + suffix));
                 }
-                QWidget* form = create ? static_cast<QWidget*>(gate->createForm()) : gate->unlockButton()->parentWidget();
+                QWidget* form =
+                    create ? static_cast<QWidget*>(gate->createForm()) : gate->unlockButton()->parentWidget();
                 const QRect inWindow(form->mapTo(gate.get(), QPoint()), form->size());
                 EXPECT_TRUE(gate->rect().contains(QRect(inWindow.left(), inWindow.top(), inWindow.width(), 1)))
                     << "form at " << inWindow.x() << "," << inWindow.y() << " " << inWindow.width();

@@ -321,8 +321,16 @@ TEST_F(WorkspaceTest, TagsWithItemsAreListedWithTheirCounts)
     auto key = std::make_shared<VaultKeyService>(QStringLiteral("Vault-密码-1!"),
                                                  QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="));
     await(key->deriveVaultKey());
-    OpenVault::set(key, VaultRecord{.id = 7, .name = QStringLiteral("库"), .icon = {}, .salt = key->saltText(),
-                                    .verifier = {}, .verifyKey = {}, .isDefault = 0, .createdAt = 0, .updatedAt = 0},
+    OpenVault::set(key,
+                   VaultRecord{.id = 7,
+                               .name = QStringLiteral("库"),
+                               .icon = {},
+                               .salt = key->saltText(),
+                               .verifier = {},
+                               .verifyKey = {},
+                               .isDefault = 0,
+                               .createdAt = 0,
+                               .updatedAt = 0},
                    QStringLiteral("session-7"));
     Json array = Json::array();
     for (const TagRecord& t : {tag(11, QStringLiteral("工作"), 3), tag(12, QStringLiteral("无数"), std::nullopt),
@@ -400,7 +408,8 @@ TEST_F(WorkspaceTest, BuildsAtThreeWidthsInBothThemes)
                 compact->openDrawer();
                 QTest::qWait(400);
                 if (!folder.isEmpty()) {
-                    EXPECT_TRUE(workspace->grab().save(folder + QStringLiteral("/workspace-500-%1-drawer.png").arg(theme)));
+                    EXPECT_TRUE(
+                        workspace->grab().save(folder + QStringLiteral("/workspace-500-%1-drawer.png").arg(theme)));
                 }
             }
         }

@@ -49,8 +49,8 @@ std::vector<TestCase>& registry()
 struct Register {
     Register(const char* name, std::function<void()> body) { registry().push_back({name, std::move(body)}); }
 };
-#define TEST_CASE(name)                          \
-    static void name();                          \
+#define TEST_CASE(name)                           \
+    static void name();                           \
     static Register register_##name(#name, name); \
     static void name()
 
@@ -84,9 +84,9 @@ bool readRunValue(const std::wstring& name, std::wstring& value)
 
 TEST_CASE(ArgumentsComeAsUtf8WithoutTheProgram)
 {
-    const std::vector<std::string> args =
-        argumentsFromCommandLine(L"\"C:\\Program Files\\Tamsora\\TamsoraWindows.exe\" --config \"C:\\我的 配置\\c.json\" "
-                                 L"\"\" a\\\"b caf\u00e9 \U0001F600");
+    const std::vector<std::string> args = argumentsFromCommandLine(
+        L"\"C:\\Program Files\\Tamsora\\TamsoraWindows.exe\" --config \"C:\\我的 配置\\c.json\" "
+        L"\"\" a\\\"b caf\u00e9 \U0001F600");
     CHECK(args.size() == 6);
     if (args.size() == 6) {
         CHECK(args[0] == "--config");
@@ -120,8 +120,9 @@ TEST_CASE(RegArgumentListsAreExact)
 {
     const std::wstring key = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     const std::wstring path = L"C:\\Program Files\\Tamsora\\TamsoraWindows.exe";
-    CHECK(regAddArguments(path) == (std::vector<std::wstring>{L"add", key, L"/v", L"Tamsora", L"/t", L"REG_SZ", L"/d",
-                                                              L"\"" + path + L"\"", L"/f"}));
+    CHECK(regAddArguments(path)
+          == (std::vector<std::wstring>{L"add", key, L"/v", L"Tamsora", L"/t", L"REG_SZ", L"/d", L"\"" + path + L"\"",
+                                        L"/f"}));
     CHECK(regDeleteArguments() == (std::vector<std::wstring>{L"delete", key, L"/v", L"Tamsora", L"/f"}));
     CHECK(regQueryArguments() == (std::vector<std::wstring>{L"query", key, L"/v", L"Tamsora"}));
 }
@@ -132,9 +133,17 @@ TEST_CASE(QuotedArgumentsComeBackUnchanged)
     CHECK(quoteArgument(L"") == L"\"\"");
     CHECK(quoteArgument(L"a b") == L"\"a b\"");
     CHECK(quoteArgument(L"\"C:\\A B\\x.exe\"") == L"\"\\\"C:\\A B\\x.exe\\\"\"");
-    const std::vector<std::wstring> arguments = {
-        L"add", L"", L"a b", L"\"C:\\Program Files\\T\\TamsoraWindows.exe\"", L"C:\\dir with space\\",
-        L"back\\\\slashes\\\"quote", L"tab\there", L"& calc.exe", L"%PATH%", L"^|<>", L"中文 路径"};
+    const std::vector<std::wstring> arguments = {L"add",
+                                                 L"",
+                                                 L"a b",
+                                                 L"\"C:\\Program Files\\T\\TamsoraWindows.exe\"",
+                                                 L"C:\\dir with space\\",
+                                                 L"back\\\\slashes\\\"quote",
+                                                 L"tab\there",
+                                                 L"& calc.exe",
+                                                 L"%PATH%",
+                                                 L"^|<>",
+                                                 L"中文 路径"};
     const std::wstring program = L"C:\\Windows\\System32\\reg.exe";
     const std::vector<std::wstring> back = split(buildCommandLine(program, arguments));
     CHECK(back.size() == arguments.size() + 1);
@@ -173,20 +182,23 @@ TEST_CASE(ThemeValueFromTheRegistry)
 {
     HKEY key = nullptr;
     CHECK(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize", 0,
-                          nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr) == ERROR_SUCCESS);
+                          nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key, nullptr)
+          == ERROR_SUCCESS);
     if (!key)
         return;
     DWORD previous = 0;
     DWORD size = sizeof previous;
-    const bool had = RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous),
-                                      &size) == ERROR_SUCCESS;
+    const bool had =
+        RegQueryValueExW(key, L"AppsUseLightTheme", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous), &size)
+        == ERROR_SUCCESS;
     const DWORD dark = 0;
     RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dark), sizeof dark);
     CHECK(readAppsUseLightTheme() == 0u);
     RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"0"), 4);
     CHECK(!readAppsUseLightTheme());
     if (had)
-        RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous), sizeof previous);
+        RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&previous),
+                       sizeof previous);
     else
         RegDeleteValueW(key, L"AppsUseLightTheme");
     RegCloseKey(key);

@@ -75,9 +75,6 @@ bool checkClientProof(const QString& identity, const QString& saltText, const QS
     return constantTimeEquals(M1, srpProofM1(identity, saltText, A, B, K));
 }
 
-QString srpServerProof(const QString& A, const QString& M1, const QString& K)
-{
-    return srpProofM2(A, M1, K);
-}
+QString srpServerProof(const QString& A, const QString& M1, const QString& K) { return srpProofM2(A, M1, K); }
 
 }  // namespace tamsora

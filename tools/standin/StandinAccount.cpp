@@ -54,10 +54,7 @@ bool isPhone(const QString& phone)
     return rule.match(phone).hasMatch();
 }
 
-QString defaultNickname(const QString& phone)
-{
-    return QStringLiteral("用户") + phone.right(4);
-}
+QString defaultNickname(const QString& phone) { return QStringLiteral("用户") + phone.right(4); }
 
 // Six decimal digits, uniform: bytes above the largest multiple of 10 are drawn again.
 QString randomDigits(int count)
@@ -117,8 +114,8 @@ Json StandinService::loginData(const QString& token, bool needVerify) const
 void StandinService::recordSignIn(User& user, const QString& deviceId, const QString& deviceName, const QString& ip)
 {
     const qint64 now = nowSeconds();
-    auto it = std::find_if(user.devices.begin(), user.devices.end(),
-                           [&](const Device& d) { return d.deviceId == deviceId; });
+    auto it =
+        std::find_if(user.devices.begin(), user.devices.end(), [&](const Device& d) { return d.deviceId == deviceId; });
     if (it == user.devices.end()) {
         Device device;
         device.id = store_.nextDeviceId++;
@@ -237,8 +234,8 @@ Reply StandinService::huaweiSignIn(Context& c)
         return failReply(400, QStringLiteral("设备标识不能为空"), nullptr);
 
     // There is no Huawei account service here: one authorization code stands for one account.
-    const QString key = QString::fromLatin1(
-        QCryptographicHash::hash(authorizationCode.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString key =
+        QString::fromLatin1(QCryptographicHash::hash(authorizationCode.toUtf8(), QCryptographicHash::Sha256).toHex());
     User* user = nullptr;
     for (auto& [id, u] : store_.users)
         if (u.huaweiKey == key)

@@ -104,8 +104,7 @@ std::optional<qint64> pathInteger(const QString& segment, const char* name, Vali
 
 BodyReader::BodyReader(const Json& object, Json where, ValidationErrors& errors, const RsaKey& openKey)
     : object_(object), where_(std::move(where)), errors_(errors), openKey_(openKey)
-{
-}
+{}
 
 Json BodyReader::loc(const char* key) const
 {

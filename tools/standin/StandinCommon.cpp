@@ -6,10 +6,7 @@
 
 namespace tamsora::standin {
 
-qint64 nowSeconds()
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
+qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
 QString randomId()
 {
@@ -17,10 +14,7 @@ QString randomId()
         secureRandomBytes(32).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-Reply okReply(Json data, const QString& message)
-{
-    return Reply::json(200, envelope(0, message, std::move(data)));
-}
+Reply okReply(Json data, const QString& message) { return Reply::json(200, envelope(0, message, std::move(data))); }
 
 Reply failReply(int code, const QString& message, Json data)
 {

@@ -28,8 +28,8 @@ bool matches(const QStringList& pattern, const QString& path)
 }
 
 // Reads an optional member of the control body with a check of its kind.
-const Json* optionalMember(const Json& body, const char* key, bool (Json::*kind)() const noexcept,
-                           const char* typeName, ValidationErrors& errors)
+const Json* optionalMember(const Json& body, const char* key, bool (Json::*kind)() const noexcept, const char* typeName,
+                           ValidationErrors& errors)
 {
     auto it = body.find(key);
     if (it == body.end() || it->is_null())

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 
 struct Request {
     QByteArray method;  // upper case: GET, POST, PUT, DELETE, ...
-    QString path;       // decoded path, no query
+    QString path;  // decoded path, no query
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QString remoteIp;

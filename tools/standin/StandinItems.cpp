@@ -249,8 +249,8 @@ Reply StandinService::updateItem(Context& c)
             }
             fields.push_back(Field{old->id, f.name, f.type, f.value, f.encrypted, f.sortOrder});
         } else {
-            logs.push_back(LogEntry{QStringLiteral("CREATE"), f.type, QString(), f.name, std::nullopt, f.value,
-                                    f.encrypted, now});
+            logs.push_back(
+                LogEntry{QStringLiteral("CREATE"), f.type, QString(), f.name, std::nullopt, f.value, f.encrypted, now});
             fields.push_back(Field{store_.nextFieldId++, f.name, f.type, f.value, f.encrypted, f.sortOrder});
         }
     }
@@ -309,15 +309,9 @@ Reply StandinService::setItemFlag(Context& c, bool archive)
     return okReply(true, QStringLiteral("操作成功"));
 }
 
-Reply StandinService::archiveItem(Context& c)
-{
-    return setItemFlag(c, true);
-}
+Reply StandinService::archiveItem(Context& c) { return setItemFlag(c, true); }
 
-Reply StandinService::favoriteItem(Context& c)
-{
-    return setItemFlag(c, false);
-}
+Reply StandinService::favoriteItem(Context& c) { return setItemFlag(c, false); }
 
 Reply StandinService::itemLogs(Context& c)
 {

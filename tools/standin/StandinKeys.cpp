@@ -144,7 +144,8 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* err
     ::unlink(temp.constData());
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        *error = QStringLiteral("写入文件失败: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        *error = QStringLiteral("写入文件失败: ") + path + QStringLiteral(": ")
+                 + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     qint64 written = 0;
@@ -165,7 +166,8 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes, QString* err
     if (!ok || ::rename(temp.constData(), target.constData()) != 0) {
         const int why = ok ? errno : savedErrno;
         ::unlink(temp.constData());
-        *error = QStringLiteral("写入文件失败: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(why));
+        *error =
+            QStringLiteral("写入文件失败: ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(why));
         return false;
     }
     return true;
@@ -207,8 +209,8 @@ bool writeClientConfig(const QString& stateDir, quint16 port, const StandinKeys&
     const QDir dir(stateDir);
     return writePrivateFile(dir.filePath(QStringLiteral("client-config.json")), QByteArray::fromStdString(text), error)
            && writePrivateFile(dir.filePath(QStringLiteral("bridge_public.pem")), keys.bridge.publicPem.toUtf8(), error)
-           && writePrivateFile(dir.filePath(QStringLiteral("extension_private.pem")), keys.extension.privatePem.toUtf8(),
-                               error);
+           && writePrivateFile(dir.filePath(QStringLiteral("extension_private.pem")),
+                               keys.extension.privatePem.toUtf8(), error);
 }
 
 }  // namespace tamsora::standin

@@ -14,7 +14,7 @@ namespace tamsora::standin {
 
 struct PemKeyPair {
     QString privatePem;  // PKCS#8, "BEGIN PRIVATE KEY"
-    QString publicPem;   // SubjectPublicKeyInfo, "BEGIN PUBLIC KEY"
+    QString publicPem;  // SubjectPublicKeyInfo, "BEGIN PUBLIC KEY"
 };
 
 // A fresh RSA-2048 key pair from OpenSSL's generator, or nullopt with the reason.
@@ -25,10 +25,10 @@ std::optional<QString> publicPemOf(const QString& privatePem, QString* error);
 
 struct StandinKeys {
     PemKeyPair service;  // opens what the client seals for the service
-    PemKeyPair client;   // the client opens with its private half what we seal for it
+    PemKeyPair client;  // the client opens with its private half what we seal for it
     RsaKey servicePrivate;
     RsaKey clientPublic;
-    PemKeyPair bridge;     // the program's bridge opens requests with the private half
+    PemKeyPair bridge;  // the program's bridge opens requests with the private half
     PemKeyPair extension;  // the bridge seals replies for the public half
 };
 

@@ -16,16 +16,26 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    case QHttpServerRequest::Method::Connect: return "CONNECT";
-    case QHttpServerRequest::Method::Trace: return "TRACE";
-    default: return "UNKNOWN";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    case QHttpServerRequest::Method::Connect:
+        return "CONNECT";
+    case QHttpServerRequest::Method::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
     }
 }
 
@@ -42,11 +52,10 @@ Request toRequest(const QHttpServerRequest& request)
 
 }  // namespace
 
-StandinServer::StandinServer(StandinService& service, bool testControls,
-                             std::function<void(const QString&)> requestLog, QObject* parent)
+StandinServer::StandinServer(StandinService& service, bool testControls, std::function<void(const QString&)> requestLog,
+                             QObject* parent)
     : QAbstractHttpServer(parent), service_(service), testControls_(testControls), requestLog_(std::move(requestLog))
-{
-}
+{}
 
 void StandinServer::answer(const Request& request, QTcpSocket* socket, const Reply& reply)
 {

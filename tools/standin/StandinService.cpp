@@ -37,8 +37,8 @@ StandinService::StandinService(StandinKeys keys, Options options, std::function<
     const Json empty = Json::array();
     auto add = [this](const char* method, const char* path, Auth auth, SessionUse session, Handler handler,
                       Json failure) {
-        routes_.push_back(Route{method, splitPath(QString::fromLatin1(path)), auth, session, handler,
-                                std::move(failure)});
+        routes_.push_back(
+            Route{method, splitPath(QString::fromLatin1(path)), auth, session, handler, std::move(failure)});
     };
     // Account area; sign-in, registration and their kin come before any session exists.
     add("POST", "/api/v1/user/login", Auth::None, SessionUse::None, &S::signIn, none);
@@ -57,21 +57,16 @@ StandinService::StandinService(StandinKeys keys, Options options, std::function<
     add("PUT", "/api/v1/vault/delete", Auth::Bearer, SessionUse::Required, &S::deleteVault, no);
     add("POST", "/api/v1/vault/refresh-session", Auth::Bearer, SessionUse::Refresh, &S::refreshSession, no);
     add("POST", "/api/v1/vault/{vault_id}/login/init", Auth::Bearer, SessionUse::None, &S::vaultLoginInit, none);
-    add("POST", "/api/v1/vault/{vault_id}/login/verify", Auth::Bearer, SessionUse::None, &S::vaultLoginVerify,
-        none);
+    add("POST", "/api/v1/vault/{vault_id}/login/verify", Auth::Bearer, SessionUse::None, &S::vaultLoginVerify, none);
     // Items and tags, always inside a vault session.
     add("GET", "/api/v1/tags/list", Auth::Bearer, SessionUse::Required, &S::listTags, empty);
     add("GET", "/api/v1/password_items/list", Auth::Bearer, SessionUse::Required, &S::listItems, empty);
     add("POST", "/api/v1/password_items/add", Auth::Bearer, SessionUse::Required, &S::addItem, Json(0));
-    add("GET", "/api/v1/password_items/{item_id}/detail", Auth::Bearer, SessionUse::Required, &S::itemDetail,
-        none);
+    add("GET", "/api/v1/password_items/{item_id}/detail", Auth::Bearer, SessionUse::Required, &S::itemDetail, none);
     add("PUT", "/api/v1/password_items/{item_id}/update", Auth::Bearer, SessionUse::Required, &S::updateItem, no);
-    add("DELETE", "/api/v1/password_items/{item_id}/delete", Auth::Bearer, SessionUse::Required, &S::deleteItem,
-        no);
-    add("POST", "/api/v1/password_items/{item_id}/archive", Auth::Bearer, SessionUse::Required, &S::archiveItem,
-        no);
-    add("POST", "/api/v1/password_items/{item_id}/favorite", Auth::Bearer, SessionUse::Required, &S::favoriteItem,
-        no);
+    add("DELETE", "/api/v1/password_items/{item_id}/delete", Auth::Bearer, SessionUse::Required, &S::deleteItem, no);
+    add("POST", "/api/v1/password_items/{item_id}/archive", Auth::Bearer, SessionUse::Required, &S::archiveItem, no);
+    add("POST", "/api/v1/password_items/{item_id}/favorite", Auth::Bearer, SessionUse::Required, &S::favoriteItem, no);
     add("GET", "/api/v1/password_items/{item_id}/logs", Auth::Bearer, SessionUse::Required, &S::itemLogs, empty);
 }
 
@@ -82,7 +77,7 @@ bool StandinService::isAcceptablePassword(const QString& password)
 }
 
 const StandinService::Route* StandinService::findRoute(const QByteArray& method, const QStringList& segments,
-                                                      QStringList* params, bool* pathKnown) const
+                                                       QStringList* params, bool* pathKnown) const
 {
     *pathKnown = false;
     for (const Route& route : routes_) {
@@ -150,9 +145,8 @@ Reply StandinService::dispatch(const Request& request)
         const QByteArray header = request.header("authorization");
         const QByteArray scheme = header.left(7);
         const QString token = QString::fromLatin1(header.mid(7).trimmed());
-        auto it = scheme.compare("Bearer ", Qt::CaseInsensitive) == 0 && !token.isEmpty()
-                      ? store_.tokens.find(token)
-                      : store_.tokens.end();
+        auto it = scheme.compare("Bearer ", Qt::CaseInsensitive) == 0 && !token.isEmpty() ? store_.tokens.find(token)
+                                                                                          : store_.tokens.end();
         if (it == store_.tokens.end() || it->second.pending || !(c.user = store_.userById(it->second.userId))) {
             Reply reply = statusReply(401, QStringLiteral("未登录或登录已失效"));
             reply.headers.append(qMakePair(QByteArrayLiteral("WWW-Authenticate"), QByteArrayLiteral("Bearer")));
@@ -197,10 +191,7 @@ int StandinService::forgetSessions(std::optional<qint64> vaultId)
     return int(before - store_.sessions.size());
 }
 
-QString StandinService::seal(const QString& text) const
-{
-    return sealEnvelope(text, keys_.clientPublic);
-}
+QString StandinService::seal(const QString& text) const { return sealEnvelope(text, keys_.clientPublic); }
 
 std::optional<qint64> StandinService::pathId(Context& c, int index, const char* name)
 {

@@ -54,7 +54,7 @@ private:
         const Request& request;
         QStringList params;  // the {placeholders} of the path, in order
         User* user = nullptr;
-        QString deviceId;    // of the bearer token
+        QString deviceId;  // of the bearer token
         VaultSession* session = nullptr;
         QString sessionId;
         ValidationErrors errors;

@@ -55,9 +55,8 @@ bool Store::removeDevice(qint64 userId, const QString& deviceId)
     std::erase_if(user->devices, [&](const Device& d) { return d.deviceId == deviceId; });
     if (user->devices.size() == before)
         return false;
-    std::erase_if(tokens, [&](const auto& entry) {
-        return entry.second.userId == userId && entry.second.deviceId == deviceId;
-    });
+    std::erase_if(
+        tokens, [&](const auto& entry) { return entry.second.userId == userId && entry.second.deviceId == deviceId; });
     std::erase_if(sessions, [&](const auto& entry) {
         return entry.second.userId == userId && entry.second.deviceId == deviceId;
     });

@@ -104,9 +104,9 @@ struct Vault {
     qint64 id = 0;
     qint64 userId = 0;
     QString name;
-    QString salt;       // the SRP identity and salt text
+    QString salt;  // the SRP identity and salt text
     QString image;
-    QString verifier;   // text(v)
+    QString verifier;  // text(v)
     QString verifyPwd;  // the check value, sealed under the vault key by the client
     bool isDefault = false;
     qint64 createdAt = 0;

@@ -2,9 +2,9 @@
 #include "StandinCommon.h"
 #include "StandinService.h"
 
+#include "SrpServer.h"
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
-#include "SrpServer.h"
 
 #include <algorithm>
 
@@ -194,7 +194,8 @@ Reply StandinService::vaultLoginVerify(Context& c)
         return failReply(401, QStringLiteral("主密码验证失败"), nullptr);
 
     const QString sessionId = randomId();
-    store_.sessions.emplace(sessionId, VaultSession{c.user->id, vault.id, deviceId, nowSeconds() + kVaultSessionSeconds});
+    store_.sessions.emplace(sessionId,
+                            VaultSession{c.user->id, vault.id, deviceId, nowSeconds() + kVaultSessionSeconds});
     Json data = Json::object();
     data["session_id"] = u8(seal(sessionId));
     data["server_proof"] = u8(seal(srpServerProof(pending.A, clientProof, pending.K)));

@@ -42,10 +42,7 @@ void printLine(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
-void out(const QString& line)
-{
-    printLine(stdout, line);
-}
+void out(const QString& line) { printLine(stdout, line); }
 
 int fail(const QString& message)
 {

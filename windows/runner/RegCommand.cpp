@@ -66,7 +66,10 @@ std::vector<std::wstring> regDeleteArguments(const std::wstring& valueName)
     return {L"delete", kRunKey, L"/v", valueName, L"/f"};
 }
 
-std::vector<std::wstring> regQueryArguments(const std::wstring& valueName) { return {L"query", kRunKey, L"/v", valueName}; }
+std::vector<std::wstring> regQueryArguments(const std::wstring& valueName)
+{
+    return {L"query", kRunKey, L"/v", valueName};
+}
 
 std::wstring quoteArgument(const std::wstring& argument)
 {
@@ -148,8 +151,8 @@ CommandResult runCommand(const std::wstring& program, const std::vector<std::wst
     // Only the child's end is inherited.
     SetHandleInformation(readEnd.h, HANDLE_FLAG_INHERIT, 0);
     Handle nul;
-    nul.h = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                        0, nullptr);
+    nul.h = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                        OPEN_EXISTING, 0, nullptr);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;

@@ -13,7 +13,8 @@ inline constexpr wchar_t kRunKey[] = L"HKEY_CURRENT_USER\\Software\\Microsoft\\W
 inline constexpr wchar_t kRunValueName[] = L"Tamsora";
 
 // "add", the key, "/v", name, "/t", "REG_SZ", "/d", the path in double quotes, "/f".
-std::vector<std::wstring> regAddArguments(const std::wstring& programPath, const std::wstring& valueName = kRunValueName);
+std::vector<std::wstring> regAddArguments(const std::wstring& programPath,
+                                          const std::wstring& valueName = kRunValueName);
 // "delete", the key, "/v", name, "/f".
 std::vector<std::wstring> regDeleteArguments(const std::wstring& valueName = kRunValueName);
 // "query", the key, "/v", name (exit code 0 when the value exists).
@@ -30,10 +31,10 @@ std::wstring systemRegPath();
 std::wstring runningProgramPath();
 
 struct CommandResult {
-    bool started = false;       // false: the command could not be run at all
+    bool started = false;  // false: the command could not be run at all
     unsigned long exitCode = 0;
-    std::string errorOutput;    // what it wrote to standard error, UTF-8
-    std::string launchError;    // why it could not be run, UTF-8
+    std::string errorOutput;  // what it wrote to standard error, UTF-8
+    std::string launchError;  // why it could not be run, UTF-8
 };
 
 // Runs `program` with `arguments` without a window and waits for it to end.

@@ -54,7 +54,8 @@ public:
         if (program.empty())
             co_return AutoStartOutcome::notRun(QStringLiteral("找不到程序文件"));
         // Named before the co_await (see the coroutine traps in api/ApiCallTask.h).
-        QFuture<win32::CommandResult> running = QtConcurrent::run([program] { return win32::registerRunValue(program); });
+        QFuture<win32::CommandResult> running =
+            QtConcurrent::run([program] { return win32::registerRunValue(program); });
         const win32::CommandResult result = co_await running;
         co_return outcomeOf(result);
     }
@@ -102,9 +103,9 @@ public:
         Q_UNUSED(result);
         const MSG* msg = static_cast<const MSG*>(message);
         const bool themeChanged =
-            msg->message == WM_DWMCOLORIZATIONCOLORCHANGED ||
-            (msg->message == WM_SETTINGCHANGE && msg->lParam &&
-             std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"ImmersiveColorSet") == 0);
+            msg->message == WM_DWMCOLORIZATIONCOLORCHANGED
+            || (msg->message == WM_SETTINGCHANGE && msg->lParam
+                && std::wcscmp(reinterpret_cast<const wchar_t*>(msg->lParam), L"ImmersiveColorSet") == 0);
         if (themeChanged && window_ && msg->hwnd == reinterpret_cast<HWND>(window_->winId())) {
             win32::updateTitleBarTheme(msg->hwnd);
             if (brightnessSource())

@@ -88,9 +88,10 @@ AppearanceSettingsPage::AppearanceSettingsPage(AppContext* context, QWidget* par
             theme->setThemeMode(kThemeModes[position]);
     });
     auto* column = new SettingsColumn;
-    column->add(new SettingsSection(QStringLiteral("显示偏好"), icons::paletteOutlined,
-                                    {settingsRow(QStringLiteral("主题选择"), QStringLiteral("控制应用界面的明暗模式"),
-                                                 icons::brightness6Outlined, {}, [&](SettingsRowOptions& o) { o.trailing = chooser_; })}));
+    column->add(new SettingsSection(
+        QStringLiteral("显示偏好"), icons::paletteOutlined,
+        {settingsRow(QStringLiteral("主题选择"), QStringLiteral("控制应用界面的明暗模式"), icons::brightness6Outlined,
+                     {}, [&](SettingsRowOptions& o) { o.trailing = chooser_; })}));
     framed(this, column, QStringLiteral("外观"));
     if (theme)
         connect(theme, &ThemeState::changed, this,
@@ -123,8 +124,8 @@ void AutoStartPage::rebuild()
         auto* column = new SettingsColumn;
         column->add(new SettingsSection(
             QStringLiteral("桌面集成"), icons::desktopWindowsOutlined,
-            {settingsRow(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"), icons::powerSettingsNewRounded, {},
-                         [&](SettingsRowOptions& o) { o.trailing = toggle_; })}));
+            {settingsRow(QStringLiteral("开机自动启动"), QStringLiteral("系统启动时自动运行Tamsora"),
+                         icons::powerSettingsNewRounded, {}, [&](SettingsRowOptions& o) { o.trailing = toggle_; })}));
         column->add(new NoteCard);
         next = column;
     }
@@ -194,25 +195,28 @@ AboutPage::AboutPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AboutPage"));
     auto* column = new SettingsColumn;
-    column->add(new SettingsSection(QStringLiteral("应用信息"), icons::infoOutlineRounded,
-                                    {settingsRow(QStringLiteral("版本信息"), QStringLiteral("v1.3.0"), icons::tagRounded, {},
-                                                 [&](SettingsRowOptions& o) { o.showChevron = false; })}));
+    column->add(
+        new SettingsSection(QStringLiteral("应用信息"), icons::infoOutlineRounded,
+                            {settingsRow(QStringLiteral("版本信息"), QStringLiteral("v1.3.0"), icons::tagRounded, {},
+                                         [&](SettingsRowOptions& o) { o.showChevron = false; })}));
     column->add(new SettingsSection(
         QStringLiteral("联系与支持"), icons::supportAgentRounded,
         {settingsRow(
              QStringLiteral("QQ群"), supportQqGroup(), icons::groupsOutlined, [this] { copyQqGroup(); },
              [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::contentCopyRounded); }),
          settingsRow(
-             QStringLiteral("联系方式/微信"), supportPhone(), icons::phoneAndroidOutlined, [this] { copySupportPhone(); },
+             QStringLiteral("联系方式/微信"), supportPhone(), icons::phoneAndroidOutlined,
+             [this] { copySupportPhone(); },
              [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::contentCopyRounded); }),
          settingsRow(
              QStringLiteral("官网"), websiteAddress(), icons::languageRounded, [this] { openWebsite(); },
              [&](SettingsRowOptions& o) { o.trailing = trailingIcon(icons::openInNewRounded); })}));
-    column->add(new SettingsSection(QStringLiteral("法律条款"), icons::policyOutlined,
-                                    {settingsRow(QStringLiteral("用户协议"), QStringLiteral("查看用户协议"), icons::descriptionOutlined,
-                                                 [this] { showAgreement(this, AgreementDocument::userAgreement); }),
-                                     settingsRow(QStringLiteral("隐私政策"), QStringLiteral("查看隐私政策"), icons::privacyTipOutlined,
-                                                 [this] { showAgreement(this, AgreementDocument::privacyPolicy); })}));
+    column->add(new SettingsSection(
+        QStringLiteral("法律条款"), icons::policyOutlined,
+        {settingsRow(QStringLiteral("用户协议"), QStringLiteral("查看用户协议"), icons::descriptionOutlined,
+                     [this] { showAgreement(this, AgreementDocument::userAgreement); }),
+         settingsRow(QStringLiteral("隐私政策"), QStringLiteral("查看隐私政策"), icons::privacyTipOutlined,
+                     [this] { showAgreement(this, AgreementDocument::privacyPolicy); })}));
     framed(this, column, QStringLiteral("关于"));
 }
 

@@ -96,17 +96,23 @@ void BiometricManagementPage::rebuild()
         cards << cardRow(
             QStringLiteral("启用生物识别"), QStringLiteral("设置生物识别解锁（如指纹、面容）"), 0,
             [this] { openBiometricSettings(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success)); });
+            [&](SettingsRowOptions& o) {
+                o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success));
+            });
         gaps << 16;
     } else {
         cards << cardRow(
             QStringLiteral("测试生物识别"), QStringLiteral("验证生物识别功能是否正常工作"), 0,
             [this] { testBiometrics(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success)); });
+            [&](SettingsRowOptions& o) {
+                o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::success));
+            });
         cards << cardRow(
             QStringLiteral("关闭生物识别"), QStringLiteral("清除生物识别设置，恢复密码登录"), 0,
             [this] { confirmDisableBiometrics(); },
-            [&](SettingsRowOptions& o) { o.leading = new IconView(icons::disabledByDefault, 24, ColorRef(&AppPalette::error)); });
+            [&](SettingsRowOptions& o) {
+                o.leading = new IconView(icons::disabledByDefault, 24, ColorRef(&AppPalette::error));
+            });
         gaps << 16 << 8;
     }
     cards << noteCard(QStringLiteral("使用说明"),
@@ -215,8 +221,8 @@ void BiometricSettingsPage::rebuild()
         styleSecondaryButton(back);
         connect(back, &QAbstractButton::clicked, this, [this] { close(false); });
         body_->showBody(new MessagePanel(QStringLiteral("设备不支持生物识别"),
-                                         QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"), icons::security,
-                                         back));
+                                         QStringLiteral("您的设备不支持生物识别功能，无法使用指纹或面容解锁。"),
+                                         icons::security, back));
         return;
     }
     toggle_ = new ToggleSwitch(enabled_);
@@ -227,9 +233,8 @@ void BiometricSettingsPage::rebuild()
                                       o.leading = new IconView(icons::fingerprint, 24, ColorRef(&AppPalette::primary));
                                       o.trailing = toggle_;
                                   })};
-    cards << noteCard(QStringLiteral("说明"),
-                      QStringLiteral("启用后可使用系统生物识别（如指纹、面容）进行解锁。\n如需"
-                                     "更换生物识别类型，请在系统设置中操作。"));
+    cards << noteCard(QStringLiteral("说明"), QStringLiteral("启用后可使用系统生物识别（如指纹、面容）进行解锁。\n如需"
+                                                             "更换生物识别类型，请在系统设置中操作。"));
     body_->showBody(scrollingColumn(cards, {0, 24}));
 }
 

@@ -53,7 +53,9 @@ QWidget* routeScreenOf(QWidget* widget)
 // The box of radius 12 on primarySubtle holding an icon (20, primary).
 QWidget* settingsIconBox(char32_t icon, int side)
 {
-    return new TintedIconBox(icon, {.side = side, .iconSize = 20, .radius = 12,
+    return new TintedIconBox(icon, {.side = side,
+                                    .iconSize = 20,
+                                    .radius = 12,
                                     .iconColor = ColorRef(&AppPalette::primary),
                                     .fill = ColorRef(&AppPalette::primarySubtle)});
 }

@@ -160,10 +160,10 @@ UserSettingsPage::UserSettingsPage(AppContext* context, QWidget* parent)
     column->addWidget(card_);
     column->addWidget(
         new SettingsSection(QStringLiteral("账户安全"), icons::securityRounded,
-                            {settingsRow(QStringLiteral("修改密码"), QStringLiteral("更改您的登录密码"), icons::lockOutlineRounded,
-                                         [this] { openChangePassword(); }),
-                             settingsRow(QStringLiteral("登录设备管理"), QStringLiteral("管理您的登录设备"), icons::devicesOtherRounded,
-                                         [this] { openLoginDevices(); })}));
+                            {settingsRow(QStringLiteral("修改密码"), QStringLiteral("更改您的登录密码"),
+                                         icons::lockOutlineRounded, [this] { openChangePassword(); }),
+                             settingsRow(QStringLiteral("登录设备管理"), QStringLiteral("管理您的登录设备"),
+                                         icons::devicesOtherRounded, [this] { openLoginDevices(); })}));
     column->addWidget(new SettingsSection(
         QStringLiteral("会话"), icons::logoutRounded,
         {settingsRow(

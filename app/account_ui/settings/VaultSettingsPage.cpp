@@ -61,7 +61,8 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(8);
-        row->addWidget(new IconView(icons::warningRounded, 20, ColorRef(&AppPalette::onErrorContainer)), 0, Qt::AlignTop);
+        row->addWidget(new IconView(icons::warningRounded, 20, ColorRef(&AppPalette::onErrorContainer)), 0,
+                       Qt::AlignTop);
         auto* text = new TextLabel(QStringLiteral("删除后无法恢复！请确保您已备份重要数据。"),
                                    AppTypography::bodyMedium, ColorRef(&AppPalette::onErrorContainer));
         text->setWordWrap(true);
@@ -90,7 +91,7 @@ QString formatLastSyncTime(const QDateTime& moment, const QDateTime& now)
     return local.toString(QStringLiteral("HH:mm:ss"));
 }
 
-VaultSettingsOptions::VaultSettingsOptions() : showBiometrics(isHarmonyOs()) { }
+VaultSettingsOptions::VaultSettingsOptions() : showBiometrics(isHarmonyOs()) {}
 
 VaultSettingsPage::VaultSettingsPage(AppContext* context, VaultSettingsOptions options, QWidget* parent)
     : QWidget(parent), context_(context ? context : appNavigatorKey().currentContext())
@@ -123,25 +124,26 @@ VaultSettingsPage::VaultSettingsPage(AppContext* context, VaultSettingsOptions o
     if (options.showBiometrics)
         security->addRow(settingsRow(QStringLiteral("生物识别管理"), QStringLiteral("管理指纹/面容识别登录设置"),
                                      icons::fingerprintRounded, [this] { openBiometricManagement(); }));
-    security->addRow(settingsRow(QStringLiteral("会话超时"), QStringLiteral("自动锁定保险库的等待时间"), icons::timerOutlined, {},
-                                 [&](SettingsRowOptions& o) { o.trailing = timeout_; }));
-    security->addRow(settingsRow(QStringLiteral("清除剪贴板规则"), QStringLiteral("复制密码后自动清理剪贴板"), icons::contentPasteOutlined,
-                                 {}, [&](SettingsRowOptions& o) { o.trailing = clipboard_; }));
+    security->addRow(settingsRow(QStringLiteral("会话超时"), QStringLiteral("自动锁定保险库的等待时间"),
+                                 icons::timerOutlined, {}, [&](SettingsRowOptions& o) { o.trailing = timeout_; }));
+    security->addRow(settingsRow(QStringLiteral("清除剪贴板规则"), QStringLiteral("复制密码后自动清理剪贴板"),
+                                 icons::contentPasteOutlined, {},
+                                 [&](SettingsRowOptions& o) { o.trailing = clipboard_; }));
     frame->addSpacing(16);
     frame->addSection(security);
 
     frame->addSpacing(16);
     frame->addSection(
         new SettingsSection(QStringLiteral("导入导出"), icons::importExportRounded,
-                            {settingsRow(QStringLiteral("导出密码库"), QStringLiteral("保存保险库数据备份"), icons::fileUploadOutlined,
-                                         [this] { exportVault(); }),
-                             settingsRow(QStringLiteral("导入项目"), QStringLiteral("从其他密码管理器导入数据"), icons::fileDownloadOutlined,
-                                         [this] { importItems(); })}));
+                            {settingsRow(QStringLiteral("导出密码库"), QStringLiteral("保存保险库数据备份"),
+                                         icons::fileUploadOutlined, [this] { exportVault(); }),
+                             settingsRow(QStringLiteral("导入项目"), QStringLiteral("从其他密码管理器导入数据"),
+                                         icons::fileDownloadOutlined, [this] { importItems(); })}));
     frame->addSpacing(16);
     frame->addSection(
         new SettingsSection(QStringLiteral("访问控制"), icons::lockOutlineRounded,
-                            {settingsRow(QStringLiteral("退出当前保险库"), QStringLiteral("返回保险库选择页面"), icons::lockOutlineRounded,
-                                         [this] { exitCurrentVault(); })}));
+                            {settingsRow(QStringLiteral("退出当前保险库"), QStringLiteral("返回保险库选择页面"),
+                                         icons::lockOutlineRounded, [this] { exitCurrentVault(); })}));
     frame->addSpacing(16);
     frame->addSection(new SettingsSection(
         QStringLiteral("危险操作"), icons::warningAmberRounded,

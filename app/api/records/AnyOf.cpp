@@ -26,8 +26,7 @@ AnyOf::AnyOf() : types_(std::make_shared<const std::vector<FullType>>()) {}
 
 AnyOf::AnyOf(std::vector<FullType> types, std::vector<Held> values)
     : types_(std::make_shared<const std::vector<FullType>>(std::move(types))), values_(std::move(values))
-{
-}
+{}
 
 const std::vector<FullType>& AnyOf::textOrIntegerTypes() { return *sharedTextOrInteger(); }
 

@@ -159,9 +159,8 @@ public:
         return *this;
     }
     template <class Range>
-        requires(!std::is_same_v<std::decay_t<Range>, BuiltList<T>>
-                 && !std::is_same_v<std::decay_t<Range>, std::vector<T>>)
-    BuiltListBuilder& replace(const Range& range)
+    requires(!std::is_same_v<std::decay_t<Range>, BuiltList<T>> && !std::is_same_v<std::decay_t<Range>, std::vector<T>>)
+        BuiltListBuilder& replace(const Range& range)
     {
         std::vector<T> v;
         for (const auto& item : range)

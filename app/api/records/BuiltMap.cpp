@@ -40,10 +40,8 @@ const std::shared_ptr<const BuiltMap::Impl>& BuiltMap::emptyImpl()
 
 BuiltMap::BuiltMap() : impl_(emptyImpl()) {}
 
-BuiltMap::BuiltMap(std::vector<Entry> entries)
-    : impl_(std::make_shared<const Impl>(withUniqueKeys(std::move(entries))))
-{
-}
+BuiltMap::BuiltMap(std::vector<Entry> entries) : impl_(std::make_shared<const Impl>(withUniqueKeys(std::move(entries))))
+{}
 
 const nlohmann::ordered_json* BuiltMap::find(const QString& key) const { return findIn(impl_->entries, key); }
 

@@ -59,9 +59,9 @@ int daysInMonth(qint64 y, int m)
 
 bool validFields(qint64 year, int month, int day, int hour, int minute, int second, int ms, int us)
 {
-    return year >= -300000 && year <= 300000 && month >= 1 && month <= 12 && day >= 1
-           && day <= daysInMonth(year, month) && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59
-           && second >= 0 && second <= 59 && ms >= 0 && ms <= 999 && us >= 0 && us <= 999;
+    return year >= -300000 && year <= 300000 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month)
+           && hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 && ms >= 0
+           && ms <= 999 && us >= 0 && us <= 999;
 }
 
 // Microseconds since 1970 of calendar fields read as UTC; nullopt outside the range.
@@ -91,10 +91,7 @@ qint64 localWallToInstant(qint64 wallUs)
     return wallUs - localOffsetSecondsAt(first) * kUsPerSecond;
 }
 
-QString padded(qint64 v, int width)
-{
-    return QString::number(v).rightJustified(width, u'0');
-}
+QString padded(qint64 v, int width) { return QString::number(v).rightJustified(width, u'0'); }
 
 QString yearText(qint64 y)
 {
@@ -114,8 +111,8 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(qint64 microseconds, bool isUtc)
     return d;
 }
 
-std::optional<DateTime> DateTime::utc(int year, int month, int day, int hour, int minute, int second,
-                                      int millisecond, int microsecond)
+std::optional<DateTime> DateTime::utc(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                                      int microsecond)
 {
     if (!validFields(year, month, day, hour, minute, second, millisecond, microsecond))
         return std::nullopt;
@@ -125,8 +122,8 @@ std::optional<DateTime> DateTime::utc(int year, int month, int day, int hour, in
     return fromMicrosecondsSinceEpoch(*us, true);
 }
 
-std::optional<DateTime> DateTime::local(int year, int month, int day, int hour, int minute, int second,
-                                        int millisecond, int microsecond)
+std::optional<DateTime> DateTime::local(int year, int month, int day, int hour, int minute, int second, int millisecond,
+                                        int microsecond)
 {
     if (!validFields(year, month, day, hour, minute, second, millisecond, microsecond))
         return std::nullopt;
@@ -174,8 +171,8 @@ DateTime::Fields DateTime::fields() const
 QString DateTime::toIso8601() const
 {
     const Fields f = fields();
-    QString s = yearText(f.year) + u'-' + padded(f.month, 2) + u'-' + padded(f.day, 2) + u'T' + padded(f.hour, 2)
-                + u':' + padded(f.minute, 2) + u':' + padded(f.second, 2) + u'.' + padded(f.millisecond, 3);
+    QString s = yearText(f.year) + u'-' + padded(f.month, 2) + u'-' + padded(f.day, 2) + u'T' + padded(f.hour, 2) + u':'
+                + padded(f.minute, 2) + u':' + padded(f.second, 2) + u'.' + padded(f.millisecond, 3);
     if (f.microsecond != 0)
         s += padded(f.microsecond, 3);
     if (utc_)

@@ -22,8 +22,8 @@ public:
     static std::optional<DateTime> utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                                        int millisecond = 0, int microsecond = 0);
     // From the machine's local calendar fields, as that local instant.
-    static std::optional<DateTime> local(int year, int month, int day, int hour = 0, int minute = 0,
-                                         int second = 0, int millisecond = 0, int microsecond = 0);
+    static std::optional<DateTime> local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                         int millisecond = 0, int microsecond = 0);
     static DateTime fromQDateTime(const QDateTime& value);
 
     qint64 microsecondsSinceEpoch() const noexcept { return us_; }
@@ -47,10 +47,7 @@ public:
     static std::optional<DateTime> parseIso8601(QStringView text);
 
     int hashCode() const;
-    friend bool operator==(const DateTime& a, const DateTime& b) noexcept
-    {
-        return a.us_ == b.us_ && a.utc_ == b.utc_;
-    }
+    friend bool operator==(const DateTime& a, const DateTime& b) noexcept { return a.us_ == b.us_ && a.utc_ == b.utc_; }
 
 private:
     qint64 us_ = 0;

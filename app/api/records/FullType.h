@@ -12,8 +12,7 @@ struct FullType {
     FullType() = default;
     FullType(QString rootType, std::vector<FullType> typeParameters = {}, bool isNullable = false)
         : root(std::move(rootType)), parameters(std::move(typeParameters)), nullable(isNullable)
-    {
-    }
+    {}
 
     QString root;
     std::vector<FullType> parameters;

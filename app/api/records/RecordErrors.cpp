@@ -9,8 +9,7 @@ NullFieldError::NullFieldError(QString recordName, QString fieldName)
                   + fieldName + u"\"."_s),
       record_(std::move(recordName)),
       field_(std::move(fieldName))
-{
-}
+{}
 
 NestedFieldError::NestedFieldError(QString recordName, QString fieldName, QString innerText)
     : RecordError(u"Tried to build class \""_s + recordName + u"\" but nested builder for field \""_s + fieldName
@@ -18,15 +17,13 @@ NestedFieldError::NestedFieldError(QString recordName, QString fieldName, QStrin
       record_(std::move(recordName)),
       field_(std::move(fieldName)),
       inner_(std::move(innerText))
-{
-}
+{}
 
 RecordArgumentError::RecordArgumentError(QString argumentName, QString message)
     : RecordError(u"Invalid argument ("_s + argumentName + u"): "_s + message),
       name_(std::move(argumentName)),
       message_(std::move(message))
-{
-}
+{}
 
 DeserializationError DeserializationError::wrapping(const QString& typeText, const QString& innerText)
 {

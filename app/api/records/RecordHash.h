@@ -47,10 +47,7 @@ quint32 hashOf(const std::optional<T>& v)
 
 // Anything with its own hashCode() (records, lists, maps, dates).
 template <class T>
-    requires requires(const T& t) { t.hashCode(); }
-quint32 hashOf(const T& v)
-{
-    return static_cast<quint32>(v.hashCode());
-}
+requires requires(const T& t) { t.hashCode(); }
+quint32 hashOf(const T& v) { return static_cast<quint32>(v.hashCode()); }
 
 }  // namespace tamsora

@@ -15,10 +15,10 @@ enum class FieldKind { integer, text, boolean, dateTime, list, map, record, anyO
 enum class FieldPresence { required, optional, nullable };
 
 struct FieldInfo {
-    QLatin1StringView name;         // lower camel case
-    QLatin1StringView key;          // JSON key; empty for the bare any-of record
+    QLatin1StringView name;  // lower camel case
+    QLatin1StringView key;  // JSON key; empty for the bare any-of record
     FieldKind kind;
-    QLatin1StringView typeText;     // declared type: "int", "BuiltList<TagOut>", "PasswordItemOut"
+    QLatin1StringView typeText;  // declared type: "int", "BuiltList<TagOut>", "PasswordItemOut"
     QLatin1StringView elementType;  // list element or nested record type; else empty
     FieldPresence presence;
     QLatin1StringView defaultJson;  // builder default as JSON text; empty when none

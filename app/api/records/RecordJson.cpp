@@ -351,8 +351,7 @@ void throwNotAnObject(const QString& recordName, const Json& value)
     throw JsonTypeError(u"expected a JSON object for '"_s + recordName + u"', got "_s + jsonKindName(value));
 }
 
-BuiltMap readMapField(const ApiJsonSerializers& registry, const Json& value, int collectionId,
-                      const char16_t* typeText)
+BuiltMap readMapField(const ApiJsonSerializers& registry, const Json& value, int collectionId, const char16_t* typeText)
 {
     return wrapped(typeText, [&] {
         registry.requireCollectionFactory(collectionId);

@@ -32,11 +32,8 @@ void appendValue(QString& out, const AnyOf& v);
 void appendValue(QString& out, const BuiltMap& v);
 
 template <class R>
-    requires requires(const R& r, QString& s) { r.appendText(s); }
-void appendValue(QString& out, const R& record)
-{
-    record.appendText(out);
-}
+requires requires(const R& r, QString& s) { r.appendText(s); }
+void appendValue(QString& out, const R& record) { record.appendText(out); }
 
 template <class T>
 void appendValue(QString& out, const BuiltList<T>& list)

@@ -83,15 +83,13 @@ AuthenticationOptions biometricPromptOptions()
 BiometricUnlock::BiometricUnlock()
     : BiometricUnlock(PlatformServices::localUserVerification(), PlatformServices::secureStore(),
                       PlatformServices::keychainStore(), PlatformServices::preferences())
-{
-}
+{}
 
 BiometricUnlock::BiometricUnlock(std::shared_ptr<DeviceAuthenticator> authenticator,
                                  std::shared_ptr<SecureStore> secureStore, std::shared_ptr<KeychainStore> keychain,
                                  std::shared_ptr<PreferencesStore> preferences)
     : services_{std::move(authenticator), std::move(secureStore), std::move(keychain), std::move(preferences)}
-{
-}
+{}
 
 // ---- capability checks ----
 
@@ -285,8 +283,7 @@ QCoro::Task<bool> BiometricUnlock::storeSealedMasterPassword(QString masterPassw
             const std::optional<QString> sealed = co_await seal(std::move(services), std::move(password), vaultId);
             if (!sealed)
                 co_return false;
-            const StoreStatus status =
-                co_await secureStore->write(key(kSealedMasterPasswordKeyBase, vaultId), *sealed);
+            const StoreStatus status = co_await secureStore->write(key(kSealedMasterPasswordKeyBase, vaultId), *sealed);
             co_return status.isOk();
         } catch (...) {
             co_return false;

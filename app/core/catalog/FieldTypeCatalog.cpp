@@ -51,12 +51,9 @@ std::optional<QString> FieldTypeCatalog::label(const QString& code)
 FieldTypeHint FieldTypeHints::hint(const QString& code)
 {
     static const QList<std::pair<QString, FieldTypeHint>> hints = {
-        {u"USERNAME"_s, {u"用户名或登录名"_s, 0xE491}},
-        {u"PASSWORD"_s, {u"密码字段（自动加密）"_s, 0xE3AE}},
-        {u"EMAIL"_s, {u"邮箱地址"_s, 0xE22A}},
-        {u"URL"_s, {u"网站地址"_s, 0xE380}},
-        {u"PHONE"_s, {u"电话号码"_s, 0xE4A2}},
-        {u"CARD_NUMBER"_s, {u"银行卡号"_s, 0xE19F}},
+        {u"USERNAME"_s, {u"用户名或登录名"_s, 0xE491}}, {u"PASSWORD"_s, {u"密码字段（自动加密）"_s, 0xE3AE}},
+        {u"EMAIL"_s, {u"邮箱地址"_s, 0xE22A}},          {u"URL"_s, {u"网站地址"_s, 0xE380}},
+        {u"PHONE"_s, {u"电话号码"_s, 0xE4A2}},          {u"CARD_NUMBER"_s, {u"银行卡号"_s, 0xE19F}},
     };
     for (const auto& [hintCode, hint] : hints)
         if (hintCode == code)
@@ -73,9 +70,6 @@ const QStringList& SensitiveFieldTypes::codes()
     return sealed;
 }
 
-bool SensitiveFieldTypes::contains(const QString& code)
-{
-    return codes().contains(code);
-}
+bool SensitiveFieldTypes::contains(const QString& code) { return codes().contains(code); }
 
 }  // namespace tamsora

@@ -6,10 +6,7 @@ namespace {
 
 // Units whose lower case is not one unit of the same position: U+0130 (İ becomes i + U+0307)
 // and the halves of characters outside the BMP.
-inline bool changesLengthWhenLowered(char16_t u)
-{
-    return u == 0x0130 || QChar::isSurrogate(u);
-}
+inline bool changesLengthWhenLowered(char16_t u) { return u == 0x0130 || QChar::isSurrogate(u); }
 
 inline char16_t lowerUnit(char16_t u)
 {
@@ -222,7 +219,9 @@ void ItemSearchRows::compactIfWasteful()
 }
 
 ItemSearchQuery::ItemSearchQuery(const QString& text)
-    : text_(text), lowered_(text.toLower()), crossesRows_(text.contains(kRowSeparator)),
+    : text_(text),
+      lowered_(text.toLower()),
+      crossesRows_(text.contains(kRowSeparator)),
       initials_(QStringView(text).trimmed())
 {
     narrowFits_ = fitsNarrow(lowered_);
@@ -242,7 +241,7 @@ bool ItemSearchQuery::matches(const ItemSearchRowView& row, const ItemRecord& it
     if (narrowFits_ && row.narrow.find(narrowLowered_) != std::string_view::npos)
         return true;
     return holdsUnits(QStringView(row.wide.data(), qsizetype(row.wide.size())), lowered_)
-        || initials_.matchesPacked(row.initials);
+           || initials_.matchesPacked(row.initials);
 }
 
 bool searchNarrows(const QString& previous, const QString& next)
@@ -254,21 +253,17 @@ bool searchNarrows(const QString& previous, const QString& next)
         return true;
     // `next` may match by initials: so must `previous`, on a part of the same run.
     const QStringView previousTrimmed = QStringView(previous).trimmed();
-    return PinyinQuery(previousTrimmed).isUsable()
-        && nextTrimmed.contains(previousTrimmed, Qt::CaseInsensitive);
+    return PinyinQuery(previousTrimmed).isUsable() && nextTrimmed.contains(previousTrimmed, Qt::CaseInsensitive);
 }
 
-bool ItemSearchQuery::matchesText(const QString& text) const
-{
-    return loweredTextContains(text, lowered_);
-}
+bool ItemSearchQuery::matchesText(const QString& text) const { return loweredTextContains(text, lowered_); }
 
 bool matchesSearchText(const QString& name, const QString& remark, const QList<SearchField>& fields,
                        const ItemSearchQuery& query)
 {
     return matchesSearchText(
-        name, remark, fields,
-        [](const SearchField& field) { return field.isEncrypted == 0 ? &field.value : nullptr; }, query);
+        name, remark, fields, [](const SearchField& field) { return field.isEncrypted == 0 ? &field.value : nullptr; },
+        query);
 }
 
 const ItemSearchQuery& preparedSearchQuery(const QString& text)
@@ -279,8 +274,8 @@ const ItemSearchQuery& preparedSearchQuery(const QString& text)
         ItemSearchQuery query{QString()};
     };
     thread_local Last last;
-    const bool same = text.size() == last.text.size() &&
-                      (text.constData() == last.text.constData() || text == last.text);
+    const bool same =
+        text.size() == last.text.size() && (text.constData() == last.text.constData() || text == last.text);
     if (!same) {
         last.query = ItemSearchQuery(text);
         last.text = text;

@@ -182,8 +182,8 @@ const ItemSearchQuery& preparedSearchQuery(const QString& text);
 // gives a value (a pointer to the plain text, or nullptr for a sealed field); the first hit
 // ends the search.
 template <typename Fields, typename PlainValueOf>
-bool matchesSearchText(const QString& name, const QString& remark, const Fields& fields,
-                       PlainValueOf&& plainValueOf, const ItemSearchQuery& query)
+bool matchesSearchText(const QString& name, const QString& remark, const Fields& fields, PlainValueOf&& plainValueOf,
+                       const ItemSearchQuery& query)
 {
     if (query.matchesText(name) || query.matchesText(remark) || query.matchesInitials(name))
         return true;
@@ -209,14 +209,15 @@ bool matchesSearchText(const QString& name, const QString& remark, const QList<S
 // An item of the list: its name, remark and the values of its fields with is_encrypted 0.
 inline bool matchesSearch(const ItemRecord& item, const ItemSearchQuery& query)
 {
-    return matchesSearchText(item.name, item.remark, item.fields,
-                             [](const FieldRecord& f) { return f.isEncrypted == 0 ? &f.fieldValue : nullptr; }, query);
+    return matchesSearchText(
+        item.name, item.remark, item.fields,
+        [](const FieldRecord& f) { return f.isEncrypted == 0 ? &f.fieldValue : nullptr; }, query);
 }
 inline bool matchesSearch(const ItemRecord& item, const QString& query)
 {
-    return matchesSearchText(item.name, item.remark, item.fields,
-                             [](const FieldRecord& f) { return f.isEncrypted == 0 ? &f.fieldValue : nullptr; },
-                             preparedSearchQuery(query));
+    return matchesSearchText(
+        item.name, item.remark, item.fields,
+        [](const FieldRecord& f) { return f.isEncrypted == 0 ? &f.fieldValue : nullptr; }, preparedSearchQuery(query));
 }
 
 }  // namespace tamsora

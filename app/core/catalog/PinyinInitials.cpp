@@ -107,7 +107,8 @@ void walkInitials(QStringView name, OnLetter&& onLetter, OnSet&& onSet)
 template <typename OnSet>
 void walkInitialSets(QStringView name, OnSet&& onSet)
 {
-    walkInitials(name, [&](int letter) { return onSet(LetterSet{1} << letter); }, onSet);
+    walkInitials(
+        name, [&](int letter) { return onSet(LetterSet{1} << letter); }, onSet);
 }
 
 QString lettersText(LetterSet set)
@@ -327,14 +328,8 @@ void packLetterSets(QStringView name, std::string& out)
         });
 }
 
-bool matchesPinyinInitials(QStringView name, QStringView query)
-{
-    return PinyinQuery(query).matches(name);
-}
+bool matchesPinyinInitials(QStringView name, QStringView query) { return PinyinQuery(query).matches(name); }
 
-PinyinInitials pinyinInitials(const QString& name)
-{
-    return initialsCache().lookUp(name);
-}
+PinyinInitials pinyinInitials(const QString& name) { return initialsCache().lookUp(name); }
 
 }  // namespace tamsora

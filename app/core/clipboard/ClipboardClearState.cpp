@@ -57,8 +57,7 @@ std::optional<ClipboardClearOption> clipboardClearOptionFromIndex(int index)
 
 int clipboardClearOptionIndex(ClipboardClearOption option) { return static_cast<int>(option); }
 
-ClipboardClearState::ClipboardClearState(PreferencesStore& preferences,
-                                         std::unique_ptr<ClipboardWriter> clipboard,
+ClipboardClearState::ClipboardClearState(PreferencesStore& preferences, std::unique_ptr<ClipboardWriter> clipboard,
                                          std::unique_ptr<OneShotTimer> timer, QObject* parent)
     : QObject(parent),
       preferences_(preferences),
@@ -104,7 +103,10 @@ void ClipboardClearState::scheduleClipboardClear()
     const auto delay = clipboardClearDelay(option_.value());
     if (!delay)
         return;
-    timer_->start(*delay, [this] { wipe(); Q_EMIT changed(); });
+    timer_->start(*delay, [this] {
+        wipe();
+        Q_EMIT changed();
+    });
 }
 
 StoreStatus ClipboardClearState::copyAndScheduleClear(const QString& text)

@@ -41,10 +41,8 @@ public:
     // Starts reading the stored option without waiting for it; until it is read the default
     // applies. `preferences` must outlive the object. Without a writer or a timer the system
     // clipboard and a QTimer are used.
-    explicit ClipboardClearState(PreferencesStore& preferences,
-                                 std::unique_ptr<ClipboardWriter> clipboard = nullptr,
-                                 std::unique_ptr<OneShotTimer> timer = nullptr,
-                                 QObject* parent = nullptr);
+    explicit ClipboardClearState(PreferencesStore& preferences, std::unique_ptr<ClipboardWriter> clipboard = nullptr,
+                                 std::unique_ptr<OneShotTimer> timer = nullptr, QObject* parent = nullptr);
     // Runs a wipe that is still pending, so that a copied secret does not outlive the program.
     ~ClipboardClearState() override;
 

@@ -36,9 +36,6 @@ public:
 
 }  // namespace
 
-std::unique_ptr<ClipboardWriter> makeSystemClipboardWriter()
-{
-    return std::make_unique<SystemClipboardWriter>();
-}
+std::unique_ptr<ClipboardWriter> makeSystemClipboardWriter() { return std::make_unique<SystemClipboardWriter>(); }
 
 }  // namespace tamsora

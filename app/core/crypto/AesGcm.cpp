@@ -19,10 +19,7 @@ struct CipherCtxFree {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
-const unsigned char* u8(const QByteArray& b)
-{
-    return reinterpret_cast<const unsigned char*>(b.constData());
-}
+const unsigned char* u8(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
 
 void checkSizes(const QByteArray& nonce, const QByteArray& key)
 {

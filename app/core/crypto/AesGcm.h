@@ -10,7 +10,7 @@ namespace tamsora {
 
 struct GcmSealed {
     QByteArray ciphertext;  // as long as the plaintext
-    QByteArray tag;         // 16 bytes
+    QByteArray tag;  // 16 bytes
 };
 
 inline constexpr int kGcmKeySize = 32;

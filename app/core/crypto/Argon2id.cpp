@@ -8,10 +8,7 @@
 namespace tamsora {
 
 namespace {
-uint8_t* bytesOf(QByteArray& b)
-{
-    return b.isEmpty() ? nullptr : reinterpret_cast<uint8_t*>(b.data());
-}
+uint8_t* bytesOf(QByteArray& b) { return b.isEmpty() ? nullptr : reinterpret_cast<uint8_t*>(b.data()); }
 }  // namespace
 
 QByteArray argon2idDerive(const QByteArray& password, const QByteArray& salt, const Argon2idParams& params,

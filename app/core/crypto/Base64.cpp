@@ -30,10 +30,7 @@ int sextet(QChar c)
 
 }  // namespace
 
-QString encodeBase64(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toBase64());
-}
+QString encodeBase64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
 
 std::optional<QByteArray> decodeBase64Strict(QStringView text)
 {

@@ -10,10 +10,7 @@ namespace tamsora {
 
 namespace {
 
-QChar drawFrom(const QString& pool)
-{
-    return pool.at(secureUniform(static_cast<int>(pool.size())));
-}
+QChar drawFrom(const QString& pool) { return pool.at(secureUniform(static_cast<int>(pool.size()))); }
 
 }  // namespace
 

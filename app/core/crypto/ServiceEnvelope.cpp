@@ -2,8 +2,8 @@
 
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
-#include "core/crypto/Utf8Text.h"
 #include "core/crypto/SecureRandom.h"
+#include "core/crypto/Utf8Text.h"
 #include "core/crypto/Wipe.h"
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
@@ -39,10 +39,7 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree>;
 
 // Never prompts for a passphrase: an encrypted key simply fails to load.
-int noPassphrase(char*, int, int, void*)
-{
-    return -1;
-}
+int noPassphrase(char*, int, int, void*) { return -1; }
 
 struct ReadKey {
     std::shared_ptr<EVP_PKEY> key;
@@ -124,7 +121,8 @@ QByteArray aesCbcEncrypt(const QByteArray& plain, const unsigned char* key, cons
     auto* o = reinterpret_cast<unsigned char*>(out.data());
     if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv) != 1
         || EVP_EncryptUpdate(ctx.get(), o, &len1, reinterpret_cast<const unsigned char*>(plain.constData()),
-                             int(plain.size())) != 1
+                             int(plain.size()))
+               != 1
         || EVP_EncryptFinal_ex(ctx.get(), o + len1, &len2) != 1) {
         ERR_clear_error();
         throw CryptoError(QStringLiteral("AES 加密失败"));
@@ -159,15 +157,9 @@ std::optional<QString> rsaKeyProblem(const QString& pem, bool isPrivate)
     return read.problem;
 }
 
-int RsaKey::blockSize() const
-{
-    return EVP_PKEY_get_size(key_.get());
-}
+int RsaKey::blockSize() const { return EVP_PKEY_get_size(key_.get()); }
 
-QString HybridEnvelope::toText() const
-{
-    return encodeBase64(keyBlock) + QLatin1Char('.') + encodeBase64(ciphertext);
-}
+QString HybridEnvelope::toText() const { return encodeBase64(keyBlock) + QLatin1Char('.') + encodeBase64(ciphertext); }
 
 std::optional<HybridEnvelope> HybridEnvelope::fromText(QStringView text, QString* error)
 {
@@ -208,15 +200,15 @@ QString sealEnvelope(const QString& text, const RsaKey& publicKey)
 
     PkeyCtx ctx(EVP_PKEY_CTX_new(publicKey.get(), nullptr));
     size_t blockLen = 0;
-    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1
-        || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
+    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_encrypt(ctx.get(), nullptr, &blockLen, material.data(), material.size()) != 1) {
         ERR_clear_error();
         throw CryptoError(QStringLiteral("RSA 公钥无法加密"));
     }
     envelope.keyBlock.resize(qsizetype(blockLen));
     if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(envelope.keyBlock.data()), &blockLen,
-                         material.data(), material.size()) != 1) {
+                         material.data(), material.size())
+        != 1) {
         ERR_clear_error();
         throw CryptoError(QStringLiteral("RSA 加密失败"));
     }
@@ -243,11 +235,11 @@ std::optional<QString> tryOpenEnvelope(QStringView text, const RsaKey& privateKe
     Wipe wipeMaterial(material.data(), size_t(material.size()));
     size_t materialLen = size_t(material.size());
     PkeyCtx ctx(EVP_PKEY_CTX_new(privateKey.get(), nullptr));
-    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1
-        || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
+    if (!ctx || EVP_PKEY_decrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1
         || EVP_PKEY_decrypt(ctx.get(), reinterpret_cast<unsigned char*>(material.data()), &materialLen,
                             reinterpret_cast<const unsigned char*>(envelope->keyBlock.constData()),
-                            size_t(envelope->keyBlock.size())) != 1) {
+                            size_t(envelope->keyBlock.size()))
+               != 1) {
         ERR_clear_error();
         *error = QStringLiteral("RSA 密钥块无法解密");
         return std::nullopt;
@@ -272,7 +264,8 @@ std::optional<QString> tryOpenEnvelope(QStringView text, const RsaKey& privateKe
     auto* p = reinterpret_cast<unsigned char*>(plain.data());
     if (!cipher || EVP_DecryptInit_ex(cipher.get(), EVP_aes_256_cbc(), nullptr, key, key + kAesKeySize) != 1
         || EVP_DecryptUpdate(cipher.get(), p, &len1, reinterpret_cast<const unsigned char*>(ciphertext.constData()),
-                             int(ciphertext.size())) != 1
+                             int(ciphertext.size()))
+               != 1
         || EVP_DecryptFinal_ex(cipher.get(), p + len1, &len2) != 1) {
         ERR_clear_error();
         *error = QStringLiteral("AES 解密失败（填充无效或密钥错误）");

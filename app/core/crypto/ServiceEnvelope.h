@@ -48,7 +48,7 @@ std::optional<QString> rsaKeyProblem(const QString& pem, bool isPrivate);
 
 // The two pieces of an envelope, as bytes.
 struct HybridEnvelope {
-    QByteArray keyBlock;    // RSA encryption of the 32-byte AES key followed by the 16-byte IV
+    QByteArray keyBlock;  // RSA encryption of the 32-byte AES key followed by the 16-byte IV
     QByteArray ciphertext;  // AES-256-CBC with PKCS#7 padding of the UTF-8 text
 
     QString toText() const;

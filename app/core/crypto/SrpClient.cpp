@@ -73,10 +73,7 @@ QString srpVerifier(const QString& identity, const QString& password, const QStr
     return srpText(v.get());
 }
 
-QString newVaultSalt()
-{
-    return encodeBase64(secureRandomBytes(32));
-}
+QString newVaultSalt() { return encodeBase64(secureRandomBytes(32)); }
 
 bool isValidMasterPassword(const QString& password)
 {

@@ -4,8 +4,8 @@
 #include "core/crypto/Argon2id.h"
 #include "core/crypto/Base64.h"
 #include "core/crypto/CryptoError.h"
-#include "core/crypto/Utf8Text.h"
 #include "core/crypto/SecureRandom.h"
+#include "core/crypto/Utf8Text.h"
 #include "core/crypto/Wipe.h"
 
 #include <QFuture>
@@ -163,24 +163,15 @@ VaultKeyService::VaultKeyService(const QString& masterPassword, const QString& s
 
 VaultKeyService::~VaultKeyService() = default;
 
-QCoro::Task<QByteArray> VaultKeyService::deriveVaultKey()
-{
-    return deriveWith(state_);
-}
+QCoro::Task<QByteArray> VaultKeyService::deriveVaultKey() { return deriveWith(state_); }
 
 QCoro::Task<QByteArray> VaultKeyService::derivedKey(QByteArray label)
 {
     return deriveLabelled(state_, std::move(label));
 }
 
-QCoro::Task<QString> VaultKeyService::encryptText(const QString& text)
-{
-    return encryptWith(state_, text);
-}
+QCoro::Task<QString> VaultKeyService::encryptText(const QString& text) { return encryptWith(state_, text); }
 
-QCoro::Task<QString> VaultKeyService::decryptText(const QString& sealedText)
-{
-    return decryptWith(state_, sealedText);
-}
+QCoro::Task<QString> VaultKeyService::decryptText(const QString& sealedText) { return decryptWith(state_, sealedText); }
 
 }  // namespace tamsora

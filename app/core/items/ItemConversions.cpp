@@ -62,10 +62,7 @@ PasswordItemCreate fillItemRequest(const ItemRecord& item, const QList<FieldReco
 
 }  // namespace
 
-std::optional<RsaKey> clientOpeningKey()
-{
-    return RsaKey::fromPrivatePem(appConfig().clientPrivateKeyPem());
-}
+std::optional<RsaKey> clientOpeningKey() { return RsaKey::fromPrivatePem(appConfig().clientPrivateKeyPem()); }
 
 HeldValues::HeldValues(QList<ItemRecord> items, qint64 vaultId) : items_(std::move(items))
 {
@@ -95,7 +92,8 @@ const QString* heldValue(const ItemRecord* held, const PasswordItemFieldOut& fie
         return nullptr;
     const qint64 sealed = field.isEncrypted().value_or(false) ? 1 : 0;
     for (const FieldRecord& mine : held->fields)
-        if (mine.id == field.id() && !mine.unopened && mine.isEncrypted == sealed && mine.fieldType == field.fieldType())
+        if (mine.id == field.id() && !mine.unopened && mine.isEncrypted == sealed
+            && mine.fieldType == field.fieldType())
             return &mine.fieldValue;
     return nullptr;
 }
@@ -114,7 +112,8 @@ OpenedItem openItemDetailFields(const PasswordItemOut& item, const std::optional
         std::optional<QString> value = kept ? std::optional<QString>(*kept) : openFieldValue(field.fieldValue(), key);
         if (!value)
             unopened.push_back(i);
-        opened.push_back(field.rebuild([&](PasswordItemFieldOutBuilder& b) { b.setFieldValue(value.value_or(QString())); }));
+        opened.push_back(
+            field.rebuild([&](PasswordItemFieldOutBuilder& b) { b.setFieldValue(value.value_or(QString())); }));
     }
     PasswordItemOut rebuilt = item.rebuild([&](PasswordItemOutBuilder& b) { b.fields().replace(std::move(opened)); });
     return OpenedItem{std::move(rebuilt), std::move(unopened)};
@@ -133,7 +132,7 @@ QList<OpenedItem> openItemListFields(std::span<const PasswordItemOut> items, con
 QString itemSubtitle(const BuiltList<PasswordItemFieldOut>& fields)
 {
     static const QString order[] = {
-        QStringLiteral("USERNAME"), QStringLiteral("EMAIL"), QStringLiteral("PHONE"),
+        QStringLiteral("USERNAME"), QStringLiteral("EMAIL"),  QStringLiteral("PHONE"),
         QStringLiteral("STRING"),   QStringLiteral("NUMBER"),
     };
     for (const QString& type : order)
@@ -204,10 +203,7 @@ ItemRecord toItemRecord(const PasswordItemOut& item, const std::vector<qsizetype
     return record;
 }
 
-ItemRecord toItemRecord(const OpenedItem& opened)
-{
-    return toItemRecord(opened.item, opened.unopenedFields);
-}
+ItemRecord toItemRecord(const OpenedItem& opened) { return toItemRecord(opened.item, opened.unopenedFields); }
 
 std::optional<QList<ItemRecord>> toItemRecordList(const std::optional<QList<OpenedItem>>& items)
 {
@@ -220,10 +216,7 @@ std::optional<QList<ItemRecord>> toItemRecordList(const std::optional<QList<Open
     return out;
 }
 
-PasswordItemFieldIn toFieldInputForCreate(const FieldRecord& field)
-{
-    return toFieldInput(field, 0);
-}
+PasswordItemFieldIn toFieldInputForCreate(const FieldRecord& field) { return toFieldInput(field, 0); }
 
 PasswordItemFieldIn toFieldInputForUpdate(const FieldRecord& field)
 {
@@ -232,8 +225,7 @@ PasswordItemFieldIn toFieldInputForUpdate(const FieldRecord& field)
 
 UnopenedFieldError::UnopenedFieldError()
     : std::runtime_error(QStringLiteral("有字段的值未能解密，保存会用空值覆盖服务端的值，已拒绝").toStdString())
-{
-}
+{}
 
 PasswordItemCreate fillItemCreateRequest(const ItemRecord& item, const QList<FieldRecord>& fields,
                                          const QList<TagRecord>& tags)

@@ -172,14 +172,8 @@ ItemRecord itemFromJson(const nlohmann::ordered_json& json)
     return item;
 }
 
-void to_json(nlohmann::ordered_json& json, const ItemRecord& item)
-{
-    json = itemToJson(item);
-}
+void to_json(nlohmann::ordered_json& json, const ItemRecord& item) { json = itemToJson(item); }
 
-void to_json(nlohmann::ordered_json& json, const TagRecord& tag)
-{
-    json = tagToJson(tag);
-}
+void to_json(nlohmann::ordered_json& json, const TagRecord& tag) { json = tagToJson(tag); }
 
 }  // namespace tamsora

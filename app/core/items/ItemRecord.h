@@ -26,7 +26,7 @@ struct FieldRecord {
     qint64 vaultId = 0;
     qint64 itemId = 0;
     QString fieldName;
-    QString fieldType;   // a field type code of FieldTypeCatalog (USERNAME, PASSWORD ...)
+    QString fieldType;  // a field type code of FieldTypeCatalog (USERNAME, PASSWORD ...)
     // The plain value, or when isEncrypted is 1 the text sealed under the vault key.
     QString fieldValue;
     qint64 isEncrypted = 0;
@@ -55,7 +55,7 @@ struct ItemRecord {
     qint64 vaultId = 0;
     QString name;
     QString subName;
-    QString itemType;    // an item type key of ItemTypeCatalog (LOGIN, MEMO ...)
+    QString itemType;  // an item type key of ItemTypeCatalog (LOGIN, MEMO ...)
     QString icon;
     qint64 isFavorite = 0;
     qint64 archived = 0;

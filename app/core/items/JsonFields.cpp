@@ -70,9 +70,6 @@ std::optional<qint64> optionalInteger(const Json& object, const char* key, const
     }
 }
 
-Json integerOrNull(const std::optional<qint64>& value)
-{
-    return value ? writeIntegerValue(*value) : Json(nullptr);
-}
+Json integerOrNull(const std::optional<qint64>& value) { return value ? writeIntegerValue(*value) : Json(nullptr); }
 
 }  // namespace tamsora::jsonfields

@@ -45,8 +45,7 @@ std::optional<qint64> decimalParameter(const QUrlQuery& query, const QString& na
 }
 
 // The code of a Base32 secret, or "" when the secret is not Base32 or gives no code.
-QString codeOfSecret(const QString& secret, qint64 unixMillis, qint64 period,
-                     TotpAlgorithm algorithm, int digits)
+QString codeOfSecret(const QString& secret, qint64 unixMillis, qint64 period, TotpAlgorithm algorithm, int digits)
 {
     try {
         const QByteArray key = decodeBase32(secret);
@@ -86,8 +85,7 @@ std::optional<TotpParameters> readTotpParameters(const QString& storedText)
     if (params.secret.isEmpty())
         return std::nullopt;
     if (query.hasQueryItem(QStringLiteral("algorithm")))
-        params.algorithm = totpAlgorithmFromName(
-            query.queryItemValue(QStringLiteral("algorithm"), QUrl::FullyDecoded));
+        params.algorithm = totpAlgorithmFromName(query.queryItemValue(QStringLiteral("algorithm"), QUrl::FullyDecoded));
     if (const auto digits = decimalParameter(query, QStringLiteral("digits"))) {
         if (*digits > kMaxTotpDigits)
             return std::nullopt;
@@ -99,8 +97,7 @@ std::optional<TotpParameters> readTotpParameters(const QString& storedText)
     return params;
 }
 
-std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgorithm algorithm,
-                                int digits)
+std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgorithm algorithm, int digits)
 {
     if (key.isEmpty() || digits < 1 || digits > kMaxTotpDigits)
         return std::nullopt;
@@ -113,8 +110,7 @@ std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgo
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     size_t macLength = 0;
     if (!EVP_Q_mac(nullptr, "HMAC", nullptr, digestName(algorithm), nullptr, key.constData(),
-                   static_cast<size_t>(key.size()), message.data(), message.size(), mac.data(),
-                   mac.size(), &macLength)
+                   static_cast<size_t>(key.size()), message.data(), message.size(), mac.data(), mac.size(), &macLength)
         || macLength < 20) {
         ERR_clear_error();
         return std::nullopt;
@@ -123,8 +119,7 @@ std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgo
     // Dynamic truncation: 31 bits at the offset named by the low nibble of the last byte.
     const size_t offset = mac[macLength - 1] & 0x0F;
     const quint32 value = (static_cast<quint32>(mac[offset] & 0x7F) << 24)
-                          | (static_cast<quint32>(mac[offset + 1]) << 16)
-                          | (static_cast<quint32>(mac[offset + 2]) << 8)
+                          | (static_cast<quint32>(mac[offset + 1]) << 16) | (static_cast<quint32>(mac[offset + 2]) << 8)
                           | static_cast<quint32>(mac[offset + 3]);
     qint64 modulus = 1;
     for (int i = 0; i < digits; ++i)
@@ -132,8 +127,8 @@ std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgo
     return QStringLiteral("%1").arg(static_cast<qint64>(value) % modulus, digits, 10, QLatin1Char('0'));
 }
 
-std::optional<QString> totpCode(const QByteArray& key, qint64 unixMillis, qint64 periodSeconds,
-                                TotpAlgorithm algorithm, int digits)
+std::optional<QString> totpCode(const QByteArray& key, qint64 unixMillis, qint64 periodSeconds, TotpAlgorithm algorithm,
+                                int digits)
 {
     if (periodSeconds < 1)
         return std::nullopt;
@@ -148,8 +143,7 @@ QString currentTotpCode(const QString& storedText, qint64 unixMillis)
         return {};
     // A URI whose secret or period is unusable gives no code; read as a bare secret its
     // whole text would not be Base32 either, so there is no second chance to give.
-    return codeOfSecret(params->secret, unixMillis, params->period, params->algorithm,
-                        params->digits);
+    return codeOfSecret(params->secret, unixMillis, params->period, params->algorithm, params->digits);
 }
 
 QString currentTotpCode(const QString& storedText)
@@ -159,8 +153,7 @@ QString currentTotpCode(const QString& storedText)
 
 QString totpFromBareSecret(const QString& text, qint64 unixMillis)
 {
-    return codeOfSecret(text.trimmed(), unixMillis, kDefaultTotpPeriod, TotpAlgorithm::SHA1,
-                        kDefaultTotpDigits);
+    return codeOfSecret(text.trimmed(), unixMillis, kDefaultTotpPeriod, TotpAlgorithm::SHA1, kDefaultTotpDigits);
 }
 
 QString totpFromBareSecret(const QString& text)
@@ -183,9 +176,6 @@ void updateTotpDisplay(TotpViewState& view, qint64 unixMillis)
     view.secondsLeft = static_cast<int>(std::min<qint64>(period - intoStep, std::numeric_limits<int>::max()));
 }
 
-void updateTotpDisplay(TotpViewState& view)
-{
-    updateTotpDisplay(view, QDateTime::currentMSecsSinceEpoch());
-}
+void updateTotpDisplay(TotpViewState& view) { updateTotpDisplay(view, QDateTime::currentMSecsSinceEpoch()); }
 
 }  // namespace tamsora

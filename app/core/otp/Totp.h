@@ -40,13 +40,12 @@ std::optional<TotpParameters> readTotpParameters(const QString& storedText);
 
 // RFC 4226: the code of `counter` under `key`, `digits` long with leading zeros kept, or
 // nothing for an empty key or digits outside 1..10.
-std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgorithm algorithm,
-                                int digits);
+std::optional<QString> hotpCode(const QByteArray& key, quint64 counter, TotpAlgorithm algorithm, int digits);
 
 // RFC 6238: the code of the time step that holds `unixMillis`, or nothing for an empty key,
 // digits outside 1..10 or a period below 1 second.
-std::optional<QString> totpCode(const QByteArray& key, qint64 unixMillis, qint64 periodSeconds,
-                                TotpAlgorithm algorithm, int digits);
+std::optional<QString> totpCode(const QByteArray& key, qint64 unixMillis, qint64 periodSeconds, TotpAlgorithm algorithm,
+                                int digits);
 
 // The code of a stored TOTP field value (already opened if it was sealed) at the given
 // time, or "" when there is no code.
@@ -61,8 +60,8 @@ QString totpFromBareSecret(const QString& text);
 // What the one-time-code view shows of a field: its code and the seconds left in the code's
 // time step. The view owns one and refreshes it every second.
 struct TotpViewState {
-    QString secret;      // the field's opened value
-    QString codeText;    // the code, "无效密钥" when none can be computed, "" for no secret
+    QString secret;  // the field's opened value
+    QString codeText;  // the code, "无效密钥" when none can be computed, "" for no secret
     int secondsLeft = 30;
 };
 

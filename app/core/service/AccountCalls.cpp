@@ -47,8 +47,8 @@ AccountResult<LoginResponseData> judgedSignIn(const Reply& reply, const QString&
     const auto& record = reply->data;
     if (record && record->code() == 0 && record->data())
         return AccountResult<LoginResponseData>::success(*record->data());
-    return failed<LoginResponseData>(
-        prefix + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
+    return failed<LoginResponseData>(prefix
+                                     + replyMessage(record ? std::optional<QString>(record->message()) : std::nullopt));
 }
 
 // A reply that confirms a request: the code of the reply is not looked at; a reply without a
@@ -189,17 +189,16 @@ QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QSt
 }
 
 QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,
-                                          std::function<void(const QString&)> message,
-                                          std::function<void()> navigate)
+                                          std::function<void(const QString&)> message, std::function<void()> navigate)
 {
     QCoro::Task<AccountStatus> finishing = finishLogin(std::move(data), std::move(store), std::move(message),
-                                                      std::move(navigate), QStringLiteral("注册成功，已自动登录"));
+                                                       std::move(navigate), QStringLiteral("注册成功，已自动登录"));
     co_return co_await std::move(finishing);
 }
 
 QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore store,
-                                       std::function<void(const QString&)> message,
-                                       std::function<void()> navigate, QString successText)
+                                       std::function<void(const QString&)> message, std::function<void()> navigate,
+                                       QString successText)
 {
     // A reply whose token does not open would store an empty session and report success.
     const QString token = openAccessToken(data);

@@ -102,14 +102,12 @@ QCoro::Task<AccountStatus> resetAccountPassword(QString phone, QString code, QSt
 // stored, and a failed store fails with its text; in both cases neither callback runs.
 using SessionStore = std::function<QCoro::Task<StoreStatus>(QString accessToken)>;
 QCoro::Task<AccountStatus> finishLogin(LoginResponseData data, SessionStore store,
-                                       std::function<void(const QString&)> message,
-                                       std::function<void()> navigate,
+                                       std::function<void(const QString&)> message, std::function<void()> navigate,
                                        QString successText = QStringLiteral("登录成功"));
 
 // The twin of finishLogin after a registration: the success text "注册成功，已自动登录".
 QCoro::Task<AccountStatus> finishRegister(LoginResponseData data, SessionStore store,
-                                          std::function<void(const QString&)> message,
-                                          std::function<void()> navigate);
+                                          std::function<void(const QString&)> message, std::function<void()> navigate);
 
 // The access token of a sign-in reply opened with the client key; "" when it does not open.
 QString openAccessToken(const LoginResponseData& data);

@@ -18,10 +18,7 @@ namespace tamsora {
 
 namespace {
 
-QString sessionOrEmpty()
-{
-    return currentVaultSessionId().value_or(QString());
-}
+QString sessionOrEmpty() { return currentVaultSessionId().value_or(QString()); }
 
 // The service took the change: a reply with a body, code 0 and data true.
 bool accepted(const HttpResponse<BaseResponse>& reply)

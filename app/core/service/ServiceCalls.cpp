@@ -24,10 +24,7 @@ namespace tamsora {
 
 namespace {
 
-QString sessionOrEmpty()
-{
-    return currentVaultSessionId().value_or(QString());
-}
+QString sessionOrEmpty() { return currentVaultSessionId().value_or(QString()); }
 
 // What a reply with a code other than 0 says, for the failure line.
 QString refusedText(qint64 code, const QString& message)
@@ -91,8 +88,10 @@ QCoro::Task<QList<OpenedItem>> openOnWorkers(BuiltList<PasswordItemOut> items, s
     // The index of the held items is built on a worker too.
     std::shared_ptr<const HeldValues> held;
     if (!heldItems.isEmpty()) {
-        QFuture<std::shared_ptr<const HeldValues>> indexing = QtConcurrent::run(
-            [list = std::move(heldItems), vaultId]() mutable { return std::make_shared<const HeldValues>(std::move(list), vaultId); });
+        QFuture<std::shared_ptr<const HeldValues>> indexing =
+            QtConcurrent::run([list = std::move(heldItems), vaultId]() mutable {
+                return std::make_shared<const HeldValues>(std::move(list), vaultId);
+            });
         held = co_await indexing;
     }
     const qsizetype workers = std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 16);
@@ -168,8 +167,8 @@ QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(QList<ItemRecord> 
         }
         // The key is taken here, on the event loop; the workers share nothing else with it.
         const std::optional<VaultRecord> vault = currentVault();
-        auto opening = openOnWorkers(reply->data->data(), clientOpeningKey(), vault ? std::move(held) : QList<ItemRecord>(),
-                                     vault ? vault->id : 0);
+        auto opening = openOnWorkers(reply->data->data(), clientOpeningKey(),
+                                     vault ? std::move(held) : QList<ItemRecord>(), vault ? vault->id : 0);
         QList<OpenedItem> opened = co_await std::move(opening);
         (void)QtConcurrent::run([done = std::move(reply)]() mutable { done = decltype(done)(); });
         co_return opened;
@@ -198,8 +197,8 @@ QCoro::Task<std::optional<OpenedItem>> requestItemDetail(qint64 itemId, ApiClien
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> requestItemUpdate(qint64 itemId, ItemRecord item, QList<FieldRecord> fields,
-                                    QList<TagRecord> tags, ApiClient api)
+QCoro::Task<bool> requestItemUpdate(qint64 itemId, ItemRecord item, QList<FieldRecord> fields, QList<TagRecord> tags,
+                                    ApiClient api)
 {
     static const QString failed = QStringLiteral("修改密码项目失败: ");
     std::exception_ptr error;
@@ -219,8 +218,8 @@ QCoro::Task<bool> requestItemUpdate(qint64 itemId, ItemRecord item, QList<FieldR
     co_return false;
 }
 
-QCoro::Task<std::optional<qint64>> requestItemCreate(ItemRecord item, QList<FieldRecord> fields,
-                                                     QList<TagRecord> tags, ApiClient api)
+QCoro::Task<std::optional<qint64>> requestItemCreate(ItemRecord item, QList<FieldRecord> fields, QList<TagRecord> tags,
+                                                     ApiClient api)
 {
     static const QString failed = QStringLiteral("创建密码项目失败: ");
     std::exception_ptr error;

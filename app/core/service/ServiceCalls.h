@@ -42,13 +42,13 @@ QCoro::Task<std::optional<OpenedItem>> requestItemDetail(qint64 itemId, ApiClien
 
 // Sends the whole item again. True only for code 0 and data true. Refused without sending
 // anything (false, logged) when a field carries the unopened mark.
-QCoro::Task<bool> requestItemUpdate(qint64 itemId, ItemRecord item, QList<FieldRecord> fields,
-                                    QList<TagRecord> tags, ApiClient api = ApiClient::instance());
+QCoro::Task<bool> requestItemUpdate(qint64 itemId, ItemRecord item, QList<FieldRecord> fields, QList<TagRecord> tags,
+                                    ApiClient api = ApiClient::instance());
 
 // The service's id of the new item; none when the call failed, its code is not 0 or the id
 // is not above 0.
-QCoro::Task<std::optional<qint64>> requestItemCreate(ItemRecord item, QList<FieldRecord> fields,
-                                                     QList<TagRecord> tags, ApiClient api = ApiClient::instance());
+QCoro::Task<std::optional<qint64>> requestItemCreate(ItemRecord item, QList<FieldRecord> fields, QList<TagRecord> tags,
+                                                     ApiClient api = ApiClient::instance());
 
 // The opened values of the login steps; a value that is missing or does not open is "".
 struct VaultLoginInitValues {

@@ -161,11 +161,11 @@ AutoLockState::AutoLockState(PreferencesStore& preferences, AppNavigatorKey* nav
     loadSessionTimeout();
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        lifecycleConnection_ = connect(app, &QGuiApplication::applicationStateChanged, this,
-                                       [this](Qt::ApplicationState state) {
-                                           if (const auto lifecycle = lifecycleOf(state))
-                                               onAppLifecycleChange(*lifecycle);
-                                       });
+        lifecycleConnection_ =
+            connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (const auto lifecycle = lifecycleOf(state))
+                    onAppLifecycleChange(*lifecycle);
+            });
     }
     // Installed on the application, the filter sees every pointer and key event of every window
     // before its widget does; it never consumes one.

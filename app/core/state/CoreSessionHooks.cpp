@@ -33,10 +33,7 @@ QString CoreSessionHooks::accessToken() const
     return user ? user->accessToken() : QString();
 }
 
-QCoro::Task<void> CoreSessionHooks::signOut()
-{
-    co_await tamsora::signOut(appNavigatorKey().currentContext());
-}
+QCoro::Task<void> CoreSessionHooks::signOut() { co_await tamsora::signOut(appNavigatorKey().currentContext()); }
 
 void CoreSessionHooks::lockVault() { tamsora::lockVault(appNavigatorKey().currentContext()); }
 

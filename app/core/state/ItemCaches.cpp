@@ -104,10 +104,7 @@ QByteArray chunkAad(const unsigned char* header, quint32 index)
     return aad;
 }
 
-[[noreturn]] void unreadable(const QString& why)
-{
-    throw CryptoError(QStringLiteral("缓存文件无法读取: ") + why);
-}
+[[noreturn]] void unreadable(const QString& why) { throw CryptoError(QStringLiteral("缓存文件无法读取: ") + why); }
 
 // The threads that seal and open chunks and read records: one core fewer than the machine
 // has (the caller's thread joins in), so that the event loop keeps a core to run on.
@@ -378,10 +375,7 @@ void wipeString(std::string& text)
     std::string().swap(text);
 }
 
-size_t workerCount()
-{
-    return size_t(std::clamp(QThread::idealThreadCount(), 1, 16));
-}
+size_t workerCount() { return size_t(std::clamp(QThread::idealThreadCount(), 1, 16)); }
 
 // ----- writes: one lane per file, dropped by a later removal ------------------------------
 
@@ -415,7 +409,8 @@ public:
         // the event loop, not from inside the writer that is finishing.
         const std::coroutine_handle<> next = waiting_.front();
         waiting_.pop_front();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -551,8 +546,8 @@ struct PendingWrite {
 
 // Writes one cache file in its lane: the plain bytes come from `build` on the worker.
 QCoro::Task<void> writeCache(std::shared_ptr<SecureStore> store, qint64 vaultId, ItemCacheKind kind,
-                             std::shared_ptr<VaultKeyService> key, std::function<QByteArray()> build,
-                             QString done, bool movedFromStore = false)
+                             std::shared_ptr<VaultKeyService> key, std::function<QByteArray()> build, QString done,
+                             bool movedFromStore = false)
 {
     const bool data = kind == ItemCacheKind::data;
     const QString failed = data ? QStringLiteral("保存本地缓存失败: ") : QStringLiteral("保存标签缓存失败: ");
@@ -568,8 +563,8 @@ QCoro::Task<void> writeCache(std::shared_ptr<SecureStore> store, qint64 vaultId,
         QByteArray cacheKey = co_await std::move(deriving);
         // Named before it is awaited: g++ 12 destroys the captures of a lambda made inside a
         // co_await expression twice.
-        QFuture<WriteOutcome> writing = QtConcurrent::run(
-            [build = std::move(build), cacheKey, vaultId, kind, started]() mutable {
+        QFuture<WriteOutcome> writing =
+            QtConcurrent::run([build = std::move(build), cacheKey, vaultId, kind, started]() mutable {
                 return sealAndWrite(build(), std::move(cacheKey), vaultId, kind, started);
             });
         wipeBytes(cacheKey);
@@ -672,8 +667,9 @@ QCoro::Task<std::optional<Content>> loadCache(std::shared_ptr<SecureStore> store
     try {
         auto deriving = key->derivedKey(itemCacheKeyLabel());
         QByteArray cacheKey = co_await std::move(deriving);
-        QFuture<Opened<Content>> reading = QtConcurrent::run(
-            [vaultId, kind, cacheKey, reader]() { return readCacheOnWorker<Content>(vaultId, kind, cacheKey, reader); });
+        QFuture<Opened<Content>> reading = QtConcurrent::run([vaultId, kind, cacheKey, reader]() {
+            return readCacheOnWorker<Content>(vaultId, kind, cacheKey, reader);
+        });
         wipeBytes(cacheKey);
         Opened<Content> opened = co_await reading;
         if (opened.present) {
@@ -722,9 +718,10 @@ QCoro::Task<std::optional<Content>> loadCache(std::shared_ptr<SecureStore> store
         }
         // The move: the same bytes go into the file; once it lands the entry is deleted.
         const QString done = QStringLiteral("缓存已从安全存储移到文件：") + entry;
-        writeCache(store, vaultId, kind, key,
-                   [plain = std::exchange(moved.plain, QByteArray())]() mutable { return std::exchange(plain, QByteArray()); },
-                   done, true);
+        writeCache(
+            store, vaultId, kind, key,
+            [plain = std::exchange(moved.plain, QByteArray())]() mutable { return std::exchange(plain, QByteArray()); },
+            done, true);
         if (!stillWanted())
             co_return std::nullopt;
         co_return std::move(moved.content);
@@ -764,36 +761,24 @@ void shareTexts(ItemRecord& item, QHash<QString, QString>& pool)
 
 // ----- public --------------------------------------------------------------------------------
 
-QString dataCacheKey(qint64 vaultId)
-{
-    return QStringLiteral("ts_data_cache_v1_") + QString::number(vaultId);
-}
+QString dataCacheKey(qint64 vaultId) { return QStringLiteral("ts_data_cache_v1_") + QString::number(vaultId); }
 
-QString tagsCacheKey(qint64 vaultId)
-{
-    return QStringLiteral("ts_tags_cache_v1_") + QString::number(vaultId);
-}
+QString tagsCacheKey(qint64 vaultId) { return QStringLiteral("ts_tags_cache_v1_") + QString::number(vaultId); }
 
 QString itemCacheRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/item_caches");
 }
 
-QString itemCacheFolder(qint64 vaultId)
-{
-    return itemCacheRoot() + QLatin1Char('/') + QString::number(vaultId);
-}
+QString itemCacheFolder(qint64 vaultId) { return itemCacheRoot() + QLatin1Char('/') + QString::number(vaultId); }
 
 QString itemCacheFile(qint64 vaultId, ItemCacheKind kind)
 {
     return itemCacheFolder(vaultId)
-        + (kind == ItemCacheKind::data ? QStringLiteral("/data.cache") : QStringLiteral("/tags.cache"));
+           + (kind == ItemCacheKind::data ? QStringLiteral("/data.cache") : QStringLiteral("/tags.cache"));
 }
 
-QByteArray itemCacheKeyLabel()
-{
-    return QByteArrayLiteral("tamsora item cache files v1");
-}
+QByteArray itemCacheKeyLabel() { return QByteArrayLiteral("tamsora item cache files v1"); }
 
 QByteArray sealCacheFile(QByteArrayView plain, const QByteArray& key, qint64 vaultId, ItemCacheKind kind)
 {
@@ -845,7 +830,8 @@ QByteArray openCacheFile(QByteArrayView file, const QByteArray& key, qint64 vaul
         const size_t len = std::min<size_t>(h.chunkSize, size_t(h.plainSize) - std::min<size_t>(from, h.plainSize));
         const unsigned char* chunk = base + kHeaderSize + size_t(i) * kChunkOverhead + from;
         try {
-            gcmOpenInto(chunk + kGcmNonceSize, len, chunk, chunk + kGcmNonceSize + len, key, chunkAad(base, i), out + from);
+            gcmOpenInto(chunk + kGcmNonceSize, len, chunk, chunk + kGcmNonceSize + len, key, chunkAad(base, i),
+                        out + from);
         } catch (...) {
             QMutexLocker lock(&errorMutex);
             if (!failed.exchange(true))
@@ -975,32 +961,34 @@ QCoro::Task<void> ItemCaches::saveData(qint64 vaultId, std::shared_ptr<VaultKeyS
                                        QList<TagRecord> tags)
 {
     const QString done = QStringLiteral("保存本地缓存成功：") + QString::number(items.size())
-        + QStringLiteral(" 个项目，") + QString::number(tags.size()) + QStringLiteral(" 个标签");
-    return writeCache(store_(), vaultId, ItemCacheKind::data, std::move(key),
-                      [items = std::move(items), tags = std::move(tags)] { return dataCacheBytes(items, tags); }, done);
+                         + QStringLiteral(" 个项目，") + QString::number(tags.size()) + QStringLiteral(" 个标签");
+    return writeCache(
+        store_(), vaultId, ItemCacheKind::data, std::move(key),
+        [items = std::move(items), tags = std::move(tags)] { return dataCacheBytes(items, tags); }, done);
 }
 
 QCoro::Task<void> ItemCaches::saveTags(qint64 vaultId, std::shared_ptr<VaultKeyService> key, QList<TagRecord> tags)
 {
     const QString done = QStringLiteral("保存标签缓存成功：") + QString::number(tags.size()) + QStringLiteral(" 个");
-    return writeCache(store_(), vaultId, ItemCacheKind::tags, std::move(key),
-                      [tags = std::move(tags)] { return tagsCacheBytes(tags); }, done);
+    return writeCache(
+        store_(), vaultId, ItemCacheKind::tags, std::move(key),
+        [tags = std::move(tags)] { return tagsCacheBytes(tags); }, done);
 }
 
 QCoro::Task<std::optional<DataCacheContent>> ItemCaches::loadData(qint64 vaultId, std::shared_ptr<VaultKeyService> key,
                                                                   std::function<bool()> stillWanted)
 {
-    return loadCache<DataCacheContent>(store_(), vaultId, ItemCacheKind::data, std::move(key), std::move(stillWanted),
-                                       [](const QByteArray& text) { return readDataCacheText(text); },
-                                       QStringLiteral("读取本地缓存失败: "));
+    return loadCache<DataCacheContent>(
+        store_(), vaultId, ItemCacheKind::data, std::move(key), std::move(stillWanted),
+        [](const QByteArray& text) { return readDataCacheText(text); }, QStringLiteral("读取本地缓存失败: "));
 }
 
 QCoro::Task<std::optional<QList<TagRecord>>> ItemCaches::loadTags(qint64 vaultId, std::shared_ptr<VaultKeyService> key,
                                                                   std::function<bool()> stillWanted)
 {
-    return loadCache<QList<TagRecord>>(store_(), vaultId, ItemCacheKind::tags, std::move(key), std::move(stillWanted),
-                                       [](const QByteArray& text) { return readTagsCacheText(text); },
-                                       QStringLiteral("读取标签缓存失败: "));
+    return loadCache<QList<TagRecord>>(
+        store_(), vaultId, ItemCacheKind::tags, std::move(key), std::move(stillWanted),
+        [](const QByteArray& text) { return readTagsCacheText(text); }, QStringLiteral("读取标签缓存失败: "));
 }
 
 QCoro::Task<void> removeItemCaches(std::optional<qint64> vaultId)
@@ -1020,10 +1008,7 @@ QCoro::Task<void> removeItemCaches(std::optional<qint64> vaultId)
         logError(QStringLiteral("删除本地缓存文件失败: ") + (vaultId ? itemCacheFolder(*vaultId) : itemCacheRoot()));
 }
 
-int pendingItemCacheWrites()
-{
-    return pendingWrites();
-}
+int pendingItemCacheWrites() { return pendingWrites(); }
 
 void trimHeap()
 {

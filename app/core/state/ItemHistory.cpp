@@ -17,21 +17,16 @@
 
 namespace tamsora {
 
-bool newestLogFirst(const PasswordItemLogOut& a, const PasswordItemLogOut& b)
-{
-    return a.createdAt() > b.createdAt();
-}
+bool newestLogFirst(const PasswordItemLogOut& a, const PasswordItemLogOut& b) { return a.createdAt() > b.createdAt(); }
 
-PasswordItemLogOut setLogEntryValues(const PasswordItemLogOut& entry, const QString& oldValue,
-                                     const QString& newValue)
+PasswordItemLogOut setLogEntryValues(const PasswordItemLogOut& entry, const QString& oldValue, const QString& newValue)
 {
-    return entry.rebuild([&](PasswordItemLogOutBuilder& b) {
-        b.setOptFieldOldValue(oldValue).setOptFieldNewValue(newValue);
-    });
+    return entry.rebuild(
+        [&](PasswordItemLogOutBuilder& b) { b.setOptFieldOldValue(oldValue).setOptFieldNewValue(newValue); });
 }
 
 QCoro::Task<QList<PasswordItemLogOut>> openLogEntryValues(QList<PasswordItemLogOut> entries,
-                                                         std::shared_ptr<VaultKeyService> key)
+                                                          std::shared_ptr<VaultKeyService> key)
 {
     QList<PasswordItemLogOut> kept;
     std::exception_ptr error;
@@ -71,7 +66,8 @@ QCoro::Task<QList<PasswordItemLogOut>> fetchItemHistory(qint64 itemId, ApiClient
     static const QString failed = QStringLiteral("获取密码项目日志失败: ");
     std::exception_ptr error;
     try {
-        auto reply = co_await client.passwordItemsApi().getPasswordItemLogs(itemId, currentVaultSessionId().value_or(QString()));
+        auto reply =
+            co_await client.passwordItemsApi().getPasswordItemLogs(itemId, currentVaultSessionId().value_or(QString()));
         if (!reply) {
             logError(failed + reply.error().text());
             co_return QList<PasswordItemLogOut>();

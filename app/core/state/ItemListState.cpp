@@ -44,8 +44,7 @@ ItemListState::ItemListState(std::shared_ptr<SecureStore> store, std::optional<A
       store_(store ? std::move(store) : PlatformServices::secureStore()),
       api_(std::move(api)),
       caches_([this] { return this->store(); })
-{
-}
+{}
 
 ItemListState::~ItemListState() = default;
 
@@ -55,10 +54,7 @@ std::shared_ptr<SecureStore> ItemListState::store() const
     return store_ ? store_ : PlatformServices::secureStore();
 }
 
-ApiClient ItemListState::api() const
-{
-    return api_ ? *api_ : ApiClient::instance();
-}
+ApiClient ItemListState::api() const { return api_ ? *api_ : ApiClient::instance(); }
 
 void ItemListState::setLoading(bool on)
 {
@@ -190,7 +186,8 @@ QCoro::Task<std::optional<qint64>> ItemListState::createItem(ItemRecord item, QL
     QPointer<ItemListState> self(this);
     std::exception_ptr error;
     try {
-        const std::optional<qint64> id = co_await requestItemCreate(std::move(item), std::move(fields), std::move(tags), client);
+        const std::optional<qint64> id =
+            co_await requestItemCreate(std::move(item), std::move(fields), std::move(tags), client);
         if (!id)
             co_return std::nullopt;
         if (*id <= 0) {
@@ -473,24 +470,12 @@ QList<ItemRecord> ItemListState::visibleItems() const
     return out;
 }
 
-QList<ItemRecord> ItemListState::nonArchivedItems() const
-{
-    return tamsora::nonArchivedItems(items_);
-}
+QList<ItemRecord> ItemListState::nonArchivedItems() const { return tamsora::nonArchivedItems(items_); }
 
-QList<ItemRecord> ItemListState::favouriteItems() const
-{
-    return tamsora::favouriteItems(items_);
-}
+QList<ItemRecord> ItemListState::favouriteItems() const { return tamsora::favouriteItems(items_); }
 
-QList<ItemRecord> ItemListState::archivedItems() const
-{
-    return tamsora::archivedItems(items_);
-}
+QList<ItemRecord> ItemListState::archivedItems() const { return tamsora::archivedItems(items_); }
 
-QHash<qint64, QList<ItemRecord>> ItemListState::itemsByTag() const
-{
-    return tamsora::itemsByTag(items_, tags_);
-}
+QHash<qint64, QList<ItemRecord>> ItemListState::itemsByTag() const { return tamsora::itemsByTag(items_, tags_); }
 
 }  // namespace tamsora

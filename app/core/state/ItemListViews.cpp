@@ -129,9 +129,8 @@ bool sortsBefore(const QList<ItemRecord>& items, const QString& sortOrder, qsize
 }
 
 // The positions of the items that the list filter and category keep, sorted.
-QList<qsizetype> filteredAndSorted(const QList<ItemRecord>& items, int listFilter,
-                                  const std::optional<qint64>& tagId, const QString& category,
-                                  const QString& sortOrder)
+QList<qsizetype> filteredAndSorted(const QList<ItemRecord>& items, int listFilter, const std::optional<qint64>& tagId,
+                                   const QString& category, const QString& sortOrder)
 {
     QList<qsizetype> shown;
     shown.reserve(items.size());
@@ -140,9 +139,8 @@ QList<qsizetype> filteredAndSorted(const QList<ItemRecord>& items, int listFilte
             shown.append(i);
     // One comparison kind for the whole sort, rather than a text compare per step.
     if (sortOrder == sortByTitleText())
-        std::sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
-            return sortsBefore(items, sortByTitleText(), a, b);
-        });
+        std::sort(shown.begin(), shown.end(),
+                  [&](qsizetype a, qsizetype b) { return sortsBefore(items, sortByTitleText(), a, b); });
     else if (sortOrder == sortByCreatedText())
         std::sort(shown.begin(), shown.end(), [&](qsizetype a, qsizetype b) {
             const qint64 x = items[a].createdAt, y = items[b].createdAt;
@@ -399,8 +397,7 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
 {
     static const QList<qsizetype> none;
     const Key key = keyOf(view);
-    const std::optional<std::vector<HeldItemChange>> changes =
-        valid_ ? items.changesSince(revision_) : std::nullopt;
+    const std::optional<std::vector<HeldItemChange>> changes = valid_ ? items.changesSince(revision_) : std::nullopt;
     if (!changes) {
         // A whole new list, or more changes than the journal keeps: its search rows are made
         // now, with the list, so that no keystroke waits for them.

@@ -152,8 +152,7 @@ private:
 // comes, and then follow the changes of single items.
 class VisibleItemsCache {
 public:
-    const QList<qsizetype>& positions(const HeldItems& items, const QList<TagRecord>& tags,
-                                      const ItemListView& view);
+    const QList<qsizetype>& positions(const HeldItems& items, const QList<TagRecord>& tags, const ItemListView& view);
     // The key of each row the last call of positions() gave, in the same order: the item's id,
     // or -1 - position for an item without one. Kept along with the rows, so that a view
     // keyed by id learns the keys of 100,000 rows without reading them item by item.
@@ -193,7 +192,7 @@ private:
     Rows base_;  // filters and sort, no search
     ItemSearchRows rows_;  // one per held item once made, else empty
     bool rowsMade_ = false;
-    QString searchedFor_;   // the search text of result_
+    QString searchedFor_;  // the search text of result_
     ItemSearchQuery query_{QString()};
     Rows result_;  // base_ searched for searchedFor_ (empty when that is "")
     bool servedNone_ = false;  // the last call gave no rows (a tag that is not held)

@@ -64,8 +64,7 @@ struct SerialSecureStore::State {
 
 SerialSecureStore::SerialSecureStore(std::shared_ptr<SecureStore> inner)
     : state_(std::make_shared<State>(std::move(inner)))
-{
-}
+{}
 
 SerialSecureStore::~SerialSecureStore() = default;
 

@@ -27,7 +27,8 @@ std::optional<AppThemeMode> appThemeModeFromIndex(int index)
 int appThemeModeIndex(AppThemeMode mode) { return static_cast<int>(mode); }
 
 ThemeState::ThemeState(PreferencesStore& preferences, QObject* parent)
-    : QObject(parent), preferences_(preferences),
+    : QObject(parent),
+      preferences_(preferences),
       themeMode_(kAppThemeModeKey, kDefaultAppThemeMode, appThemeModeFromIndex, appThemeModeIndex,
                  QStringLiteral("读取主题设置失败: "), QStringLiteral("保存主题设置失败: "))
 {

@@ -222,8 +222,7 @@ QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api)
 
 VaultListState::VaultListState(std::shared_ptr<SecureStore> store, QObject* parent)
     : QObject(parent), store_(store ? serialised(std::move(store)) : registeredStore())
-{
-}
+{}
 
 VaultListState::~VaultListState() = default;
 
@@ -391,15 +390,14 @@ QCoro::Task<void> VaultListState::forgetVault(qint64 vaultId)
 
 QCoro::Task<bool> VaultListState::vaultLogin(VaultRecord vault, QString masterPassword, bool navigate)
 {
-    co_return co_await vaultLoginResult(std::move(vault), std::move(masterPassword), navigate) ==
-        VaultLoginResult::opened;
+    co_return co_await vaultLoginResult(std::move(vault), std::move(masterPassword), navigate)
+        == VaultLoginResult::opened;
 }
 
-QCoro::Task<VaultLoginResult> VaultListState::vaultLoginResult(VaultRecord vault, QString masterPassword,
-                                                              bool navigate)
+QCoro::Task<VaultLoginResult> VaultListState::vaultLoginResult(VaultRecord vault, QString masterPassword, bool navigate)
 {
-    const LoginRun run = co_await runVaultLogin(std::move(vault), std::move(masterPassword), navigate, std::nullopt,
-                                                nullptr);
+    const LoginRun run =
+        co_await runVaultLogin(std::move(vault), std::move(masterPassword), navigate, std::nullopt, nullptr);
     co_return run.result;
 }
 
@@ -463,8 +461,8 @@ QCoro::Task<void> VaultListState::ensureBridgeRunning()
 }
 
 QCoro::Task<VaultListState::LoginRun> VaultListState::runVaultLogin(VaultRecord vault, QString masterPassword,
-                                                                   bool navigate, std::optional<quint64> guard,
-                                                                   std::shared_ptr<VaultKeyService> key)
+                                                                    bool navigate, std::optional<quint64> guard,
+                                                                    std::shared_ptr<VaultKeyService> key)
 {
     const QPointer<VaultListState> self(this);
     const std::shared_ptr<SecureStore> store = store_;

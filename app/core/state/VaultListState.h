@@ -137,8 +137,7 @@ public:
     // closes the vault, forgets the stored session and logs in again (re-opening the
     // workspace when `navigate`). Does nothing when the vault was locked or another vault
     // opened meanwhile. Started without waiting by vaultLogin after reusing a session.
-    QCoro::Task<void> refreshVaultSession(VaultRecord vault, QString masterPassword, QString sessionId,
-                                          bool navigate);
+    QCoro::Task<void> refreshVaultSession(VaultRecord vault, QString masterPassword, QString sessionId, bool navigate);
 
     QCoro::Task<QString> loginDeviceId();
 

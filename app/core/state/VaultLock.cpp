@@ -1,8 +1,8 @@
 #include "core/state/VaultLock.h"
 
 #include "core/clipboard/ClipboardClearState.h"
-#include "core/state/BridgeControl.h"
 #include "core/state/AppContext.h"
+#include "core/state/BridgeControl.h"
 #include "core/vault/VaultRecord.h"
 #include "platform/Log.h"
 
@@ -23,9 +23,6 @@ bool lockVault(AppContext* context)
     return true;
 }
 
-QCoro::Task<void> clearClipboardAsync(ClipboardClearState& state)
-{
-    co_await state.clearClipboard();
-}
+QCoro::Task<void> clearClipboardAsync(ClipboardClearState& state) { co_await state.clearClipboard(); }
 
 }  // namespace tamsora

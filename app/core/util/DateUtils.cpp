@@ -68,8 +68,7 @@ std::optional<QDateTime> localDateTime(QDate date, QTime time)
     const QDateTime dayBefore(date.addDays(-1), time);
     if (!dayBefore.isValid())
         return std::nullopt;
-    const QDateTime shifted =
-        QDateTime(date, time, QTimeZone(dayBefore.offsetFromUtc())).toLocalTime();
+    const QDateTime shifted = QDateTime(date, time, QTimeZone(dayBefore.offsetFromUtc())).toLocalTime();
     if (!shifted.isValid())
         return std::nullopt;
     return shifted;
@@ -77,8 +76,8 @@ std::optional<QDateTime> localDateTime(QDate date, QTime time)
 
 // Calendar parts that may be out of range roll over into the next larger unit: month 13
 // is January of the next year, day 0 the last day of the month before, hour 24 the next day.
-std::optional<QDateTime> localFromParts(qint64 year, qint64 month, qint64 day, qint64 hour = 0,
-                                        qint64 minute = 0, qint64 second = 0)
+std::optional<QDateTime> localFromParts(qint64 year, qint64 month, qint64 day, qint64 hour = 0, qint64 minute = 0,
+                                        qint64 second = 0)
 {
     // Months first: the length of a month depends on its year.
     const qint64 months = year * 12 + (month - 1);
@@ -99,8 +98,8 @@ std::optional<QDateTime> localFromParts(qint64 year, qint64 month, qint64 day, q
 
 // What one step of the reading made of the text.
 struct Reading {
-    bool matched = false;               // the text has this step's form
-    std::optional<QDateTime> value;     // empty when the form matched but no date came of it
+    bool matched = false;  // the text has this step's form
+    std::optional<QDateTime> value;  // empty when the form matched but no date came of it
 };
 
 Reading fromParts(qint64 y, qint64 mo, qint64 d, qint64 h = 0, qint64 mi = 0, qint64 s = 0)
@@ -168,8 +167,7 @@ Reading readPatterns(QStringView t)
     {
         // yyyy-M-d, yyyy-M-d H:m, yyyy-M-d H:m:s
         Scanner sc(t);
-        if (sc.number(4, 4, y) && sc.literal(u'-') && sc.number(1, 2, mo) && sc.literal(u'-') &&
-            sc.number(1, 2, d)) {
+        if (sc.number(4, 4, y) && sc.literal(u'-') && sc.number(1, 2, mo) && sc.literal(u'-') && sc.number(1, 2, d)) {
             if (sc.atEnd())
                 return fromParts(y, mo, d);
             if (sc.literal(u' ') && sc.number(1, 2, h) && sc.literal(u':') && sc.number(1, 2, mi)) {
@@ -183,15 +181,15 @@ Reading readPatterns(QStringView t)
     {
         // yy-M-d, in this century
         Scanner sc(t);
-        if (sc.number(2, 2, y) && sc.literal(u'-') && sc.number(1, 2, mo) && sc.literal(u'-') &&
-            sc.number(1, 2, d) && sc.atEnd())
+        if (sc.number(2, 2, y) && sc.literal(u'-') && sc.number(1, 2, mo) && sc.literal(u'-') && sc.number(1, 2, d)
+            && sc.atEnd())
             return fromParts(2000 + y, mo, d);
     }
     {
         // d/M/yyyy
         Scanner sc(t);
-        if (sc.number(1, 2, d) && sc.literal(u'/') && sc.number(1, 2, mo) && sc.literal(u'/') &&
-            sc.number(4, 4, y) && sc.atEnd())
+        if (sc.number(1, 2, d) && sc.literal(u'/') && sc.number(1, 2, mo) && sc.literal(u'/') && sc.number(4, 4, y)
+            && sc.atEnd())
             return fromParts(y, mo, d);
     }
     return {};
@@ -202,13 +200,20 @@ enum class Word { Today, Yesterday, Tomorrow, ThisWeek, LastWeek, ThisMonth, Las
 Reading readWords(QStringView t, QDate today)
 {
     static constexpr std::array<std::pair<char16_t const*, Word>, 14> words{{
-        {u"今天", Word::Today},         {u"today", Word::Today},
-        {u"昨天", Word::Yesterday},     {u"yesterday", Word::Yesterday},
-        {u"明天", Word::Tomorrow},      {u"tomorrow", Word::Tomorrow},
-        {u"本周", Word::ThisWeek},      {u"this week", Word::ThisWeek},
-        {u"上周", Word::LastWeek},      {u"last week", Word::LastWeek},
-        {u"本月", Word::ThisMonth},     {u"this month", Word::ThisMonth},
-        {u"上月", Word::LastMonth},     {u"last month", Word::LastMonth},
+        {u"今天", Word::Today},
+        {u"today", Word::Today},
+        {u"昨天", Word::Yesterday},
+        {u"yesterday", Word::Yesterday},
+        {u"明天", Word::Tomorrow},
+        {u"tomorrow", Word::Tomorrow},
+        {u"本周", Word::ThisWeek},
+        {u"this week", Word::ThisWeek},
+        {u"上周", Word::LastWeek},
+        {u"last week", Word::LastWeek},
+        {u"本月", Word::ThisMonth},
+        {u"this month", Word::ThisMonth},
+        {u"上月", Word::LastMonth},
+        {u"last month", Word::LastMonth},
     }};
     if (t.size() > 10)  // longer than the longest word
         return {};
@@ -221,13 +226,20 @@ Reading readWords(QStringView t, QDate today)
         const qint64 y = today.year(), m = today.month(), d = today.day();
         const qint64 w = today.dayOfWeek();  // Monday 1 ... Sunday 7
         switch (word) {
-        case Word::Today: return fromParts(y, m, d);
-        case Word::Yesterday: return fromParts(y, m, d - 1);
-        case Word::Tomorrow: return fromParts(y, m, d + 1);
-        case Word::ThisWeek: return fromParts(y, m, d - w);
-        case Word::LastWeek: return fromParts(y, m, d - w - 7);
-        case Word::ThisMonth: return fromParts(y, m, 1);
-        case Word::LastMonth: return fromParts(y, m - 1, 1);
+        case Word::Today:
+            return fromParts(y, m, d);
+        case Word::Yesterday:
+            return fromParts(y, m, d - 1);
+        case Word::Tomorrow:
+            return fromParts(y, m, d + 1);
+        case Word::ThisWeek:
+            return fromParts(y, m, d - w);
+        case Word::LastWeek:
+            return fromParts(y, m, d - w - 7);
+        case Word::ThisMonth:
+            return fromParts(y, m, 1);
+        case Word::LastMonth:
+            return fromParts(y, m - 1, 1);
         }
     }
     return {};
@@ -268,14 +280,8 @@ std::optional<QDateTime> parseDateTime(const QString& text, QDate today)
     return std::nullopt;
 }
 
-QString formatDate(const QString& text, QDate today)
-{
-    return formatWith(text, today, u"yyyy-MM-dd");
-}
+QString formatDate(const QString& text, QDate today) { return formatWith(text, today, u"yyyy-MM-dd"); }
 
-QString formatDateTime(const QString& text, QDate today)
-{
-    return formatWith(text, today, u"yyyy-MM-dd HH:mm");
-}
+QString formatDateTime(const QString& text, QDate today) { return formatWith(text, today, u"yyyy-MM-dd HH:mm"); }
 
 }  // namespace tamsora

@@ -5,8 +5,7 @@
 
 namespace tamsora {
 
-QCoro::Task<std::optional<int>> readStoredChoice(PreferencesStore& preferences, const char* key,
-                                                  QString readFailure)
+QCoro::Task<std::optional<int>> readStoredChoice(PreferencesStore& preferences, const char* key, QString readFailure)
 {
     const StoreRead<int> stored = co_await preferences.readInt(QString::fromLatin1(key));
     if (stored.isFailed()) {

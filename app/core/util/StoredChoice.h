@@ -20,8 +20,7 @@ class PreferencesStore;
 // The stored index under `key`, none when there is none or the read failed (logged as
 // `readFailure` and the reason). The caller checks the range: an index out of it leaves the
 // default in place and nothing is written back.
-QCoro::Task<std::optional<int>> readStoredChoice(PreferencesStore& preferences, const char* key,
-                                                  QString readFailure);
+QCoro::Task<std::optional<int>> readStoredChoice(PreferencesStore& preferences, const char* key, QString readFailure);
 
 // Stores the index under `key` and waits for the write; a failure is logged as
 // `writeFailure` and the reason, and returned.
@@ -39,10 +38,13 @@ public:
 
     StoredChoice(const char* key, E initial, FromIndex fromIndex, ToIndex toIndex, QString readFailure,
                  QString writeFailure)
-        : key_(key), value_(initial), fromIndex_(fromIndex), toIndex_(toIndex), readFailure_(std::move(readFailure)),
+        : key_(key),
+          value_(initial),
+          fromIndex_(fromIndex),
+          toIndex_(toIndex),
+          readFailure_(std::move(readFailure)),
           writeFailure_(std::move(writeFailure))
-    {
-    }
+    {}
 
     E value() const { return value_; }
 

@@ -92,30 +92,15 @@ void OpenVault::clear()
         Q_EMIT OpenVaultEvents::instance().closed();
 }
 
-bool OpenVault::isOpen()
-{
-    return openVaultState().vault.has_value();
-}
+bool OpenVault::isOpen() { return openVaultState().vault.has_value(); }
 
-quint64 OpenVault::generation()
-{
-    return openVaultState().generation;
-}
+quint64 OpenVault::generation() { return openVaultState().generation; }
 
-std::shared_ptr<VaultKeyService> currentVaultKey()
-{
-    return openVaultState().key;
-}
+std::shared_ptr<VaultKeyService> currentVaultKey() { return openVaultState().key; }
 
-std::optional<VaultRecord> currentVault()
-{
-    return openVaultState().vault;
-}
+std::optional<VaultRecord> currentVault() { return openVaultState().vault; }
 
-std::optional<QString> currentVaultSessionId()
-{
-    return openVaultState().sessionId;
-}
+std::optional<QString> currentVaultSessionId() { return openVaultState().sessionId; }
 
 void setCurrentVault(std::shared_ptr<VaultKeyService> key, VaultRecord vault, QString sessionId)
 {

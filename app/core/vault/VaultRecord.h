@@ -22,15 +22,15 @@ class SecureStore;
 class VaultKeyService;
 
 struct VaultRecord {
-    qint64 id = 0;          // the service's vault id; 0 for a vault not yet created
-    QString name;           // plain
-    QString icon;           // the name of the avatar icon (the service's "image")
-    QString salt;           // standard base64 of 32 bytes; also the SRP identity
-    QString verifier;       // empty in every record read from the service
-    QString verifyKey;      // the check value: the vault's name sealed under the vault key
-    qint64 isDefault = 0;   // 1 for the account's default vault
-    qint64 createdAt = 0;   // 0 in records read from the service
-    qint64 updatedAt = 0;   // 0 in records read from the service
+    qint64 id = 0;  // the service's vault id; 0 for a vault not yet created
+    QString name;  // plain
+    QString icon;  // the name of the avatar icon (the service's "image")
+    QString salt;  // standard base64 of 32 bytes; also the SRP identity
+    QString verifier;  // empty in every record read from the service
+    QString verifyKey;  // the check value: the vault's name sealed under the vault key
+    qint64 isDefault = 0;  // 1 for the account's default vault
+    qint64 createdAt = 0;  // 0 in records read from the service
+    qint64 updatedAt = 0;  // 0 in records read from the service
 
     // Vaults are the same vault when their ids are equal; no other field counts.
     friend bool operator==(const VaultRecord& a, const VaultRecord& b) { return a.id == b.id; }

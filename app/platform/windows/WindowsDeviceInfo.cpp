@@ -13,20 +13,19 @@ namespace {
 PlatformRead<QString> readMachineId()
 {
     HKEY key = nullptr;
-    const LSTATUS opened =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\SQMClient", 0, KEY_READ, &key);
+    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\SQMClient", 0, KEY_READ, &key);
     if (opened != ERROR_SUCCESS)
         return PlatformRead<QString>::failed(QStringLiteral("无法打开注册表项 SQMClient (错误 %1)").arg(opened));
     QString id;
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key, L"MachineId", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_SZ && size > 0) {
+    if (RegQueryValueExW(key, L"MachineId", nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ
+        && size > 0) {
         std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
         DWORD got = DWORD(buffer.size() * sizeof(wchar_t));
-        if (RegQueryValueExW(key, L"MachineId", nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()),
-                             &got) == ERROR_SUCCESS &&
-            type == REG_SZ) {
+        if (RegQueryValueExW(key, L"MachineId", nullptr, &type, reinterpret_cast<LPBYTE>(buffer.data()), &got)
+                == ERROR_SUCCESS
+            && type == REG_SZ) {
             id = QString::fromWCharArray(buffer.data());  // stops at the first terminator
         }
     }

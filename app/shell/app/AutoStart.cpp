@@ -63,8 +63,7 @@ QString xdgAutoStartEntry(const QString& program)
 XdgAutoStartRegistrar::XdgAutoStartRegistrar(QString folder, QString program)
     : folder_(folder.isEmpty() ? defaultFolder() : std::move(folder)),
       program_(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program))
-{
-}
+{}
 
 QString XdgAutoStartRegistrar::defaultFolder()
 {
@@ -102,7 +101,10 @@ QCoro::Task<AutoStartOutcome> XdgAutoStartRegistrar::disable()
     co_return AutoStartOutcome::ok();
 }
 
-void setAutoStartRegistrar(std::shared_ptr<AutoStartRegistrar> registrar) { installedRegistrar() = std::move(registrar); }
+void setAutoStartRegistrar(std::shared_ptr<AutoStartRegistrar> registrar)
+{
+    installedRegistrar() = std::move(registrar);
+}
 
 std::shared_ptr<AutoStartRegistrar> autoStartRegistrar()
 {

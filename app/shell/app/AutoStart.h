@@ -28,7 +28,7 @@ inline constexpr char kAutoStartEnabledKey[] = "auto_start_enabled";
 struct AutoStartOutcome {
     enum class Status {
         done,
-        failed,       // the system refused; `detail` holds what it said
+        failed,  // the system refused; `detail` holds what it said
         couldNotRun,  // the step could not be attempted at all; `detail` holds why
     };
     Status status = Status::done;

@@ -2,10 +2,10 @@
 
 #include "core/config/ConfigCheck.h"
 #include "platform/AppConfig.h"
-#include "platform/Log.h"
 #include "platform/DeviceAuthenticator.h"
 #include "platform/DeviceInfo.h"
 #include "platform/KeychainStore.h"
+#include "platform/Log.h"
 #include "platform/PlatformServices.h"
 #include "platform/PreferencesStore.h"
 #include "platform/SecureStore.h"
@@ -31,8 +31,8 @@ namespace tamsora {
 bool displayAvailable()
 {
 #if defined(Q_OS_LINUX)
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #else
     return true;
 #endif

@@ -21,7 +21,7 @@ QWidget* RouteNavigator::build(const QString& routeName, std::optional<QString>&
 }
 
 std::optional<QString> RouteNavigator::showNamed(const QString& routeName,
-                                                void (RouteNavigator::*show)(QWidget*, const QString&))
+                                                 void (RouteNavigator::*show)(QWidget*, const QString&))
 {
     if (!stack_)
         return QStringLiteral("导航器已关闭");

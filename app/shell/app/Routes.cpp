@@ -7,8 +7,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QTimer>
 #include <QHash>
+#include <QTimer>
 
 namespace tamsora {
 
@@ -83,14 +83,19 @@ const QList<AppRoute>& appRoutes()
              return page;
          }},
         {kRegisterRouteName, [] { return placeholderScreen(QStringLiteral("注册"), kRegisterRouteName); }},
-        {kResetPasswordRouteName, [] { return placeholderScreen(QStringLiteral("重置密码"), kResetPasswordRouteName); }},
-        {kHuaweiLoginRouteName, [] { return placeholderScreen(QStringLiteral("华为账号登录"), kHuaweiLoginRouteName); }},
+        {kResetPasswordRouteName,
+         [] { return placeholderScreen(QStringLiteral("重置密码"), kResetPasswordRouteName); }},
+        {kHuaweiLoginRouteName,
+         [] { return placeholderScreen(QStringLiteral("华为账号登录"), kHuaweiLoginRouteName); }},
         {kWechatLoginRouteName, [] { return placeholderScreen(QStringLiteral("微信登录"), kWechatLoginRouteName); }},
     };
     return routes;
 }
 
-void registerRouteBuilder(const QString& name, ScreenBuilder build) { registeredBuilders().insert(name, std::move(build)); }
+void registerRouteBuilder(const QString& name, ScreenBuilder build)
+{
+    registeredBuilders().insert(name, std::move(build));
+}
 
 void registerWorkspaceBuilder(ScreenBuilder build) { registeredWorkspaceBuilder() = std::move(build); }
 

@@ -69,8 +69,7 @@ QString SingleInstance::defaultFolder()
 
 SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), folder_(folder.isEmpty() ? defaultFolder() : std::move(folder))
-{
-}
+{}
 
 SingleInstance::~SingleInstance()
 {

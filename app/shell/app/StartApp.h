@@ -18,7 +18,7 @@ class SingleInstance;
 struct TrayMenuItem;
 
 enum class EntryOutcome {
-    running,     // the first instance: start-up is done and the program runs
+    running,  // the first instance: start-up is done and the program runs
     handedOver,  // a later instance: the running one was asked to come to the front; end with 0
 };
 

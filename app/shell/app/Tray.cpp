@@ -9,7 +9,8 @@ namespace tamsora {
 QList<TrayMenuItem> makeTrayMenu(TrayService& tray)
 {
     QList<TrayMenuItem> menu;
-    menu << TrayMenuItem{tray.nextMenuItemId(), kShowWindowKey, TrayMenuItemType::normal, QStringLiteral("显示主窗体"), false};
+    menu << TrayMenuItem{tray.nextMenuItemId(), kShowWindowKey, TrayMenuItemType::normal, QStringLiteral("显示主窗体"),
+                         false};
     menu << TrayMenuItem{tray.nextMenuItemId(), QString(), TrayMenuItemType::separator, QString(), true};
     menu << TrayMenuItem{tray.nextMenuItemId(), kExitAppKey, TrayMenuItemType::normal, QStringLiteral("退出"), false};
     return menu;

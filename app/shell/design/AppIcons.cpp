@@ -272,8 +272,7 @@ std::optional<char32_t> AppIcons::glyphFor(char32_t code)
     return std::nullopt;
 }
 
-void AppIcons::paint(QPainter& painter, const QRectF& rect, char32_t code, const QColor& color,
-                     bool rightToLeft)
+void AppIcons::paint(QPainter& painter, const QRectF& rect, char32_t code, const QColor& color, bool rightToLeft)
 {
     const IconEntry* entry = find(code);
     if (!entry) {
@@ -301,8 +300,7 @@ void AppIcons::paint(QPainter& painter, const QRectF& rect, char32_t code, const
     painter.restore();
 }
 
-QPixmap AppIcons::pixmap(char32_t code, int size, const QColor& color, double devicePixelRatio,
-                         bool rightToLeft)
+QPixmap AppIcons::pixmap(char32_t code, int size, const QColor& color, double devicePixelRatio, bool rightToLeft)
 {
     QPixmap pm(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
@@ -312,9 +310,6 @@ QPixmap AppIcons::pixmap(char32_t code, int size, const QColor& color, double de
     return pm;
 }
 
-QIcon AppIcons::icon(char32_t code, ColorRef color)
-{
-    return QIcon(new GlyphIconEngine(code, std::move(color)));
-}
+QIcon AppIcons::icon(char32_t code, ColorRef color) { return QIcon(new GlyphIconEngine(code, std::move(color))); }
 
 }  // namespace tamsora

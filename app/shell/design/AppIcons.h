@@ -19,11 +19,11 @@ class QRectF;
 namespace tamsora {
 
 struct IconEntry {
-    char32_t code;       // the code point screens use
-    char32_t glyph;      // the glyph in the bundled font
-    const char* name;    // the toolkit's name of the code point
+    char32_t code;  // the code point screens use
+    char32_t glyph;  // the glyph in the bundled font
+    const char* name;  // the toolkit's name of the code point
     const char* glyphName;  // the font's name of the glyph
-    bool mirrorsInRtl;   // points a direction, so it flips in right-to-left layouts
+    bool mirrorsInRtl;  // points a direction, so it flips in right-to-left layouts
 };
 
 class AppIcons {

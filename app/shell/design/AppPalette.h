@@ -88,10 +88,7 @@ struct AppPalette {
 // the brightness is a's below t = 0.5 and b's from 0.5 on. A t that is not a number counts
 // as 1 (b's brightness and b's colours).
 AppPalette lerpPalette(const AppPalette& a, const AppPalette* b, double t);
-inline AppPalette lerpPalette(const AppPalette& a, const AppPalette& b, double t)
-{
-    return lerpPalette(a, &b, t);
-}
+inline AppPalette lerpPalette(const AppPalette& a, const AppPalette& b, double t) { return lerpPalette(a, &b, t); }
 
 // The colour with its opacity set (not multiplied) to `opacity`, as "primary at 40 %".
 QColor withOpacity(const QColor& color, double opacity);

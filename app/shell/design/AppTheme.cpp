@@ -75,13 +75,17 @@ QString makeStyleSheet(const AppPalette& p)
     const QString thumb = cssColor(withOpacity(p.textQuaternary, p.textQuaternary.alphaF() * 0.6));
     add(QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"));
     add(QStringLiteral("QScrollBar:horizontal { background: transparent; height: 6px; margin: 0; }"));
-    add(QStringLiteral("QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }").arg(thumb));
-    add(QStringLiteral("QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 32px; }").arg(thumb));
-    add(QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"));
+    add(QStringLiteral("QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 32px; }")
+            .arg(thumb));
+    add(QStringLiteral("QScrollBar::handle:horizontal { background: %1; border-radius: 3px; min-width: 32px; }")
+            .arg(thumb));
+    add(QStringLiteral(
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"));
     add(QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     // Plain inputs that are not our outlined fields: the same outline and fill.
-    add(QStringLiteral("QPlainTextEdit, QTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
-                       "padding: 8px 12px; selection-background-color: %4; }")
+    add(QStringLiteral(
+            "QPlainTextEdit, QTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
+            "padding: 8px 12px; selection-background-color: %4; }")
             .arg(inputFill, cssColor(p.textPrimary), cssColor(p.border), cssColor(withOpacity(p.primary, 0.3))));
     add(QStringLiteral("QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %1; padding: 7px 11px; }")
             .arg(cssColor(p.primary)));
@@ -121,7 +125,9 @@ void installAppTheme(QApplication& app)
     AppIcons::ensureLoaded();
     auto apply = [&app] {
         const AppPalette& p = paletteOf();
-        const AppTheme theme = p == AppPalette::light() ? lightTheme() : p == AppPalette::dark() ? darkTheme() : appTheme(p);
+        const AppTheme theme = p == AppPalette::light()  ? lightTheme()
+                               : p == AppPalette::dark() ? darkTheme()
+                                                         : appTheme(p);
         QApplication::setPalette(theme.qtPalette);
         QApplication::setFont(theme.font);
         app.setStyleSheet(theme.styleSheet);

@@ -5,9 +5,9 @@ namespace tamsora {
 const std::array<TextStyle, 15>& AppTypography::scale()
 {
     static const std::array<TextStyle, 15> styles = {
-        displayLarge, displayMedium, displaySmall, headlineLarge, headlineMedium,
-        headlineSmall, titleLarge,   titleMedium,  titleSmall,    bodyLarge,
-        bodyMedium,   bodySmall,     labelLarge,   labelMedium,   labelSmall,
+        displayLarge,  displayMedium, displaySmall, headlineLarge, headlineMedium,
+        headlineSmall, titleLarge,    titleMedium,  titleSmall,    bodyLarge,
+        bodyMedium,    bodySmall,     labelLarge,   labelMedium,   labelSmall,
     };
     return styles;
 }
@@ -16,8 +16,8 @@ QStringList uiFontFamilies() { return {QStringLiteral("Noto Sans CJK SC")}; }
 
 QStringList monoFontFamilies()
 {
-    return {QStringLiteral("JetBrains Mono"), QStringLiteral("Consolas"),
-            QStringLiteral("monospace"), QStringLiteral("Noto Sans CJK SC")};
+    return {QStringLiteral("JetBrains Mono"), QStringLiteral("Consolas"), QStringLiteral("monospace"),
+            QStringLiteral("Noto Sans CJK SC")};
 }
 
 QFont fontFor(const TextStyle& style)

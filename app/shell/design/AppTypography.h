@@ -12,9 +12,9 @@
 namespace tamsora {
 
 struct TextStyle {
-    double size = 14;        // logical px
+    double size = 14;  // logical px
     double lineHeight = 22;  // logical px (size x line-height factor)
-    int weight = 400;        // 400, 500, 600 or 700
+    int weight = 400;  // 400, 500, 600 or 700
     double letterSpacing = 0;
     AppPalette::Token color = nullptr;  // null: the caller adds the colour
     bool mono = false;

@@ -11,7 +11,8 @@ namespace {
 
 class BackRequestFilter final : public QObject {
 public:
-    BackRequestFilter(QWidget* page, std::function<void()> onBack) : QObject(page), page_(page), onBack_(std::move(onBack))
+    BackRequestFilter(QWidget* page, std::function<void()> onBack)
+        : QObject(page), page_(page), onBack_(std::move(onBack))
     {
         qApp->installEventFilter(this);
     }
@@ -44,9 +45,6 @@ private:
 
 }  // namespace
 
-void handleBackRequests(QWidget* page, std::function<void()> onBack)
-{
-    new BackRequestFilter(page, std::move(onBack));
-}
+void handleBackRequests(QWidget* page, std::function<void()> onBack) { new BackRequestFilter(page, std::move(onBack)); }
 
 }  // namespace tamsora

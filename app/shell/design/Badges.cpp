@@ -22,8 +22,7 @@ QFont chipFont() { return fontFor(AppTypography::labelSmall.withWeight(600)); }
 
 }  // namespace
 
-StatusChip::StatusChip(const QString& label, std::optional<char32_t> icon, ColorRef color, bool filled,
-                       QWidget* parent)
+StatusChip::StatusChip(const QString& label, std::optional<char32_t> icon, ColorRef color, bool filled, QWidget* parent)
     : QWidget(parent), label_(label), icon_(icon), color_(std::move(color)), filled_(filled)
 {
     setFont(chipFont());

@@ -17,8 +17,7 @@ namespace {
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     auto ch = [t](int x, int y) { return qRound(x + (y - x) * t); };
-    return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()),
-                  ch(a.alpha(), b.alpha()));
+    return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()), ch(a.alpha(), b.alpha()));
 }
 
 }  // namespace
@@ -82,10 +81,7 @@ void ClickableSurface::setInteractive(bool interactive)
     update();
 }
 
-bool ClickableSurface::hitButton(const QPoint& pos) const
-{
-    return interactive_ && QAbstractButton::hitButton(pos);
-}
+bool ClickableSurface::hitButton(const QPoint& pos) const { return interactive_ && QAbstractButton::hitButton(pos); }
 
 void ClickableSurface::passThrough(QWidget* child) { child->setAttribute(Qt::WA_TransparentForMouseEvents); }
 

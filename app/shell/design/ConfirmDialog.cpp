@@ -1,7 +1,7 @@
 #include "shell/design/ConfirmDialog.h"
 
-#include "shell/design/DialogAwait.h"
 #include "shell/design/AppTypography.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
 
@@ -12,8 +12,7 @@
 
 namespace tamsora {
 
-ConfirmDialog::ConfirmDialog(const ConfirmOptions& options, QWidget* context)
-    : OverlayDialog(context, kMaxWidth, true)
+ConfirmDialog::ConfirmDialog(const ConfirmOptions& options, QWidget* context) : OverlayDialog(context, kMaxWidth, true)
 {
     setObjectName(QStringLiteral("confirmDialog"));
     setWindowTitle(options.title);

@@ -20,10 +20,7 @@ void CurrentTheme::setTheme(Brightness brightness, std::optional<AppPalette> pal
     emit changed();
 }
 
-bool CurrentTheme::isAnimating() const
-{
-    return animation_ && animation_->state() == QAbstractAnimation::Running;
-}
+bool CurrentTheme::isAnimating() const { return animation_ && animation_->state() == QAbstractAnimation::Running; }
 
 void CurrentTheme::animateTo(const AppPalette& target, int durationMs)
 {

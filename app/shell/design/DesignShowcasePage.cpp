@@ -37,7 +37,7 @@ struct Token {
     const char* name;
     int value;
 };
-constexpr Token kSpacing[] = {{"none", 0}, {"xxs", 2}, {"xs", 4},    {"sm", 8},    {"md", 12},     {"lg", 16},
+constexpr Token kSpacing[] = {{"none", 0}, {"xxs", 2},  {"xs", 4},    {"sm", 8},    {"md", 12},     {"lg", 16},
                               {"xl", 24},  {"xxl", 32}, {"xxxl", 40}, {"huge", 48}, {"massive", 64}};
 constexpr Token kRadius[] = {{"none", 0}, {"xxs", 4}, {"xs", 8}, {"sm", 12}, {"md", 16}, {"lg", 24}, {"xl", 32}};
 
@@ -45,7 +45,7 @@ struct Motion {
     const char* label;
     int ms;
 };
-const Motion kMotion[] = {{"instant · 微反馈", 100}, {"fast · 悬停按压", 150},   {"normal · 状态切换", 200},
+const Motion kMotion[] = {{"instant · 微反馈", 100},    {"fast · 悬停按压", 150}, {"normal · 状态切换", 200},
                           {"medium · 小范围位移", 250}, {"slow · 面板推入", 300}, {"slower · 大范围转场", 350}};
 
 // A pill-shaped bar in primary, 8 high: a fixed length, or a fraction of its own width.
@@ -177,7 +177,8 @@ DesignShowcasePage::DesignShowcasePage(QWidget* parent) : QWidget(parent), watch
     auto* chipHolder = new QWidget(this);
     chipSlot_ = new QHBoxLayout(chipHolder);
     chipSlot_->setContentsMargins(0, 0, 16, 0);
-    column->addWidget(new PageTopBar(QStringLiteral("Harmony 设计标准"), {chipHolder}, [this] { closePage(this); }, this));
+    column->addWidget(new PageTopBar(
+        QStringLiteral("Harmony 设计标准"), {chipHolder}, [this] { closePage(this); }, this));
 
     auto* strip = new QScrollArea(this);
     strip->setFixedHeight(56);
@@ -380,8 +381,9 @@ void DesignShowcasePage::buildSpacing(QVBoxLayout* column)
 {
     column->addWidget(new SpecSectionTitle(QStringLiteral("间距阶梯"), QStringLiteral("4vp 基础栅格")));
     for (const Token& token : kSpacing) {
-        auto* name = new TextLabel(QString::fromLatin1(token.name) + QStringLiteral(" · ") + QString::number(token.value),
-                                   AppTypography::bodySmall);
+        auto* name =
+            new TextLabel(QString::fromLatin1(token.name) + QStringLiteral(" · ") + QString::number(token.value),
+                          AppTypography::bodySmall);
         name->setFixedWidth(88);
         auto* line = row(nullptr, 0, {name, new PillBar(nullptr, token.value * 4)}, false);
         static_cast<QHBoxLayout*>(line->layout())->addStretch(1);
@@ -407,8 +409,8 @@ void DesignShowcasePage::buildSpacing(QVBoxLayout* column)
     column->addWidget(row(nullptr, 12, radii));
 
     column->addSpacing(24);
-    column->addWidget(new SpecSectionTitle(QStringLiteral("阴影层级"),
-                                           QStringLiteral("卡片默认无阴影；深色模式靠底色差表达层级")));
+    column->addWidget(
+        new SpecSectionTitle(QStringLiteral("阴影层级"), QStringLiteral("卡片默认无阴影；深色模式靠底色差表达层级")));
     column->addWidget(row(nullptr, 16,
                           {new ElevationSample(QStringLiteral("card"), AppShadows::card),
                            new ElevationSample(QStringLiteral("panel"), AppShadows::panel),
@@ -424,18 +426,21 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
         column->addSpacing(24);
     };
 
-    auto* disabled = sampleButton(nullptr, QStringLiteral("禁用"), [](const AppPalette& p) { return primaryButtonStyle(p); });
+    auto* disabled =
+        sampleButton(nullptr, QStringLiteral("禁用"), [](const AppPalette& p) { return primaryButtonStyle(p); });
     disabled->setEnabled(false);
-    auto* busy = sampleButton(nullptr, QStringLiteral("保存"), [](const AppPalette& p) { return primaryButtonStyle(p); });
+    auto* busy =
+        sampleButton(nullptr, QStringLiteral("保存"), [](const AppPalette& p) { return primaryButtonStyle(p); });
     setButtonBusy(busy, true);
-    section(QStringLiteral("按钮"), QStringLiteral("主 40/48 高 · 12 圆角；一屏最多一个强调按钮"),
-            row(nullptr, 12,
-                {sampleButton(nullptr, QStringLiteral("保存"), [](const AppPalette& p) { return primaryButtonStyle(p); }),
-                 sampleButton(nullptr, QStringLiteral("取消"), [](const AppPalette& p) { return secondaryButtonStyle(p); }),
-                 sampleButton(nullptr, QStringLiteral("了解更多"),
-                              [](const AppPalette& p) { return compactTextButtonStyle(p); }),
-                 sampleButton(nullptr, QStringLiteral("删除"), [](const AppPalette& p) { return dangerButtonStyle(p); }),
-                 disabled, busy}));
+    section(
+        QStringLiteral("按钮"), QStringLiteral("主 40/48 高 · 12 圆角；一屏最多一个强调按钮"),
+        row(nullptr, 12,
+            {sampleButton(nullptr, QStringLiteral("保存"), [](const AppPalette& p) { return primaryButtonStyle(p); }),
+             sampleButton(nullptr, QStringLiteral("取消"), [](const AppPalette& p) { return secondaryButtonStyle(p); }),
+             sampleButton(nullptr, QStringLiteral("了解更多"),
+                          [](const AppPalette& p) { return compactTextButtonStyle(p); }),
+             sampleButton(nullptr, QStringLiteral("删除"), [](const AppPalette& p) { return dangerButtonStyle(p); }),
+             disabled, busy}));
 
     auto* inputs = new QWidget;
     auto* inputColumn = new QVBoxLayout(inputs);
@@ -446,7 +451,8 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
     inputColumn->addWidget(account);
     auto* password = new AppTextField(QStringLiteral("密码"), QStringLiteral("请输入密码"), inputs);
     password->setPrefixIcon(icons::lockOutline);
-    password->setSuffixWidget(new IconButton(icons::visibilityOffOutlined, QStringLiteral("显示密码"), &AppPalette::textSecondary));
+    password->setSuffixWidget(
+        new IconButton(icons::visibilityOffOutlined, QStringLiteral("显示密码"), &AppPalette::textSecondary));
     password->setErrorText(QStringLiteral("密码长度不足 8 位"));
     inputColumn->addWidget(password);
     section(QStringLiteral("输入框"), QStringLiteral("48 高 · 12 圆角 · 聚焦 2vp 宇宙蓝"), inputs);
@@ -456,8 +462,8 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
                 {new StatusChip(QStringLiteral("网站"), icons::language, &AppPalette::primary),
                  new StatusChip(QStringLiteral("已收藏"), icons::star, &AppPalette::warning),
                  new StatusChip(QStringLiteral("已归档"), icons::archiveOutlined, &AppPalette::textSecondary),
-                 new StatusChip(QStringLiteral("主账号"), icons::verified, &AppPalette::primary, true), new CountBadge(6, 99),
-                 new CountBadge(128, 99)}));
+                 new StatusChip(QStringLiteral("主账号"), icons::verified, &AppPalette::primary, true),
+                 new CountBadge(6, 99), new CountBadge(128, 99)}));
 
     auto* bars = new QWidget;
     auto* barColumn = new QVBoxLayout(bars);
@@ -471,13 +477,24 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
 
     auto* biometric = new ToggleSwitch(true);
     section(QStringLiteral("设置行"), QString(),
-            cardWithRows(nullptr,
-                         {new SampleSettingTile({QStringLiteral("生物识别解锁"), QStringLiteral("使用指纹快速进入保险库"),
-                                                 icons::fingerprint, biometric, {}, false}),
-                          new SampleSettingTile({QStringLiteral("自动锁定"), QStringLiteral("后台 5 分钟后锁定"), icons::timerOutlined,
-                                                 nullptr, {}, false}),
-                          new SampleSettingTile({QStringLiteral("删除保险库"), QStringLiteral("此操作不可恢复"), icons::deleteOutline,
-                                                 nullptr, {}, true})}));
+            cardWithRows(nullptr, {new SampleSettingTile({QStringLiteral("生物识别解锁"),
+                                                          QStringLiteral("使用指纹快速进入保险库"),
+                                                          icons::fingerprint,
+                                                          biometric,
+                                                          {},
+                                                          false}),
+                                   new SampleSettingTile({QStringLiteral("自动锁定"),
+                                                          QStringLiteral("后台 5 分钟后锁定"),
+                                                          icons::timerOutlined,
+                                                          nullptr,
+                                                          {},
+                                                          false}),
+                                   new SampleSettingTile({QStringLiteral("删除保险库"),
+                                                          QStringLiteral("此操作不可恢复"),
+                                                          icons::deleteOutline,
+                                                          nullptr,
+                                                          {},
+                                                          true})}));
 
     auto* notices = new QWidget;
     auto* noticeColumn = new QVBoxLayout(notices);
@@ -485,12 +502,14 @@ void DesignShowcasePage::buildComponents(QVBoxLayout* column)
     noticeColumn->setSpacing(12);
     noticeColumn->addWidget(new NoticeBanner(QStringLiteral("保险库将在 5 分钟后自动锁定，请及时保存修改。"),
                                              QStringLiteral("安全提醒"), std::nullopt, &AppPalette::info, notices));
-    noticeColumn->addWidget(new NoticeBanner(QStringLiteral("网络连接不可用，已保留本地修改。"), QStringLiteral("同步失败"),
-                                             icons::errorOutline, &AppPalette::error, notices));
+    noticeColumn->addWidget(new NoticeBanner(QStringLiteral("网络连接不可用，已保留本地修改。"),
+                                             QStringLiteral("同步失败"), icons::errorOutline, &AppPalette::error,
+                                             notices));
     auto* emptyCard = new SurfaceCard(QMargins(), notices);
     emptyCard->setFixedHeight(220);
-    emptyCard->contentLayout()->addWidget(new MessagePanel(
-        QStringLiteral("暂无密码项目"), QStringLiteral("新建一个项目，开始集中管理你的凭据。"), icons::lockOutline, nullptr, emptyCard));
+    emptyCard->contentLayout()->addWidget(new MessagePanel(QStringLiteral("暂无密码项目"),
+                                                           QStringLiteral("新建一个项目，开始集中管理你的凭据。"),
+                                                           icons::lockOutline, nullptr, emptyCard));
     noticeColumn->addWidget(emptyCard);
     section(QStringLiteral("提示与空态"), QString(), notices);
 
@@ -505,15 +524,16 @@ void DesignShowcasePage::buildResponsive(QVBoxLayout* column)
 {
     const LayoutMetrics metrics = computeLayoutMetrics(std::max(watcher_->width(), 0.0));
 
-    column->addWidget(new SpecSectionTitle(QStringLiteral("当前窗口规格"),
-                                           QStringLiteral("所有断点都跟随窗口宽度，从不按平台判断")));
+    column->addWidget(
+        new SpecSectionTitle(QStringLiteral("当前窗口规格"), QStringLiteral("所有断点都跟随窗口宽度，从不按平台判断")));
     auto* specs = new SurfaceCard(QMargins(16, 16, 16, 16));
     for (const auto& [label, value] : windowSpecRows(metrics))
         specs->contentLayout()->addWidget(new SpecRow(label, value, specs));
     column->addWidget(specs);
 
     column->addSpacing(24);
-    column->addWidget(new SpecSectionTitle(QStringLiteral("断点与适配策略"), QStringLiteral("缩放窗口宽度即可实时验证")));
+    column->addWidget(
+        new SpecSectionTitle(QStringLiteral("断点与适配策略"), QStringLiteral("缩放窗口宽度即可实时验证")));
     const std::pair<const char*, const char*> breakpoints[] = {
         {"xs  < 320", "紧凑手机 / 分屏窄边 · 4 列 · 边距 16 · 底部页签"},
         {"sm  320 ~ 599", "标准手机 · 4 列 · 边距 16 · 底部页签"},

@@ -23,11 +23,16 @@ QString realText(double v)
 QString memberName(WindowSizeClass size)
 {
     switch (size) {
-    case WindowSizeClass::xs: return QStringLiteral("xs");
-    case WindowSizeClass::sm: return QStringLiteral("sm");
-    case WindowSizeClass::md: return QStringLiteral("md");
-    case WindowSizeClass::lg: return QStringLiteral("lg");
-    case WindowSizeClass::xl: return QStringLiteral("xl");
+    case WindowSizeClass::xs:
+        return QStringLiteral("xs");
+    case WindowSizeClass::sm:
+        return QStringLiteral("sm");
+    case WindowSizeClass::md:
+        return QStringLiteral("md");
+    case WindowSizeClass::lg:
+        return QStringLiteral("lg");
+    case WindowSizeClass::xl:
+        return QStringLiteral("xl");
     }
     return {};
 }
@@ -37,10 +42,14 @@ QString toString(WindowSizeClass size) { return QStringLiteral("WindowSizeClass.
 QString toString(ScaffoldKind kind)
 {
     switch (kind) {
-    case ScaffoldKind::bottomTabs: return QStringLiteral("ScaffoldKind.bottomTabs");
-    case ScaffoldKind::navigationRail: return QStringLiteral("ScaffoldKind.navigationRail");
-    case ScaffoldKind::sideNavigation: return QStringLiteral("ScaffoldKind.sideNavigation");
-    case ScaffoldKind::threeColumn: return QStringLiteral("ScaffoldKind.threeColumn");
+    case ScaffoldKind::bottomTabs:
+        return QStringLiteral("ScaffoldKind.bottomTabs");
+    case ScaffoldKind::navigationRail:
+        return QStringLiteral("ScaffoldKind.navigationRail");
+    case ScaffoldKind::sideNavigation:
+        return QStringLiteral("ScaffoldKind.sideNavigation");
+    case ScaffoldKind::threeColumn:
+        return QStringLiteral("ScaffoldKind.threeColumn");
     }
     return {};
 }
@@ -48,11 +57,16 @@ QString toString(ScaffoldKind kind)
 QString toString(ScreenType type)
 {
     switch (type) {
-    case ScreenType::mobile: return QStringLiteral("ScreenType.mobile");
-    case ScreenType::foldable: return QStringLiteral("ScreenType.foldable");
-    case ScreenType::tablet: return QStringLiteral("ScreenType.tablet");
-    case ScreenType::desktop: return QStringLiteral("ScreenType.desktop");
-    case ScreenType::largeDesktop: return QStringLiteral("ScreenType.largeDesktop");
+    case ScreenType::mobile:
+        return QStringLiteral("ScreenType.mobile");
+    case ScreenType::foldable:
+        return QStringLiteral("ScreenType.foldable");
+    case ScreenType::tablet:
+        return QStringLiteral("ScreenType.tablet");
+    case ScreenType::desktop:
+        return QStringLiteral("ScreenType.desktop");
+    case ScreenType::largeDesktop:
+        return QStringLiteral("ScreenType.largeDesktop");
     }
     return {};
 }
@@ -113,8 +127,7 @@ LayoutMetrics computeLayoutMetrics(double w)
         m.outerMargin = 32;
         m.maxContentWidth = 840;
         m.dialogWidth = 640;
-        m.scaffoldKind = m.windowSize == WindowSizeClass::xl ? ScaffoldKind::threeColumn
-                                                                : ScaffoldKind::sideNavigation;
+        m.scaffoldKind = m.windowSize == WindowSizeClass::xl ? ScaffoldKind::threeColumn : ScaffoldKind::sideNavigation;
         m.columns = m.windowSize == WindowSizeClass::xl ? 4 : 3;
         break;
     }
@@ -125,10 +138,14 @@ ScreenType screenTypeFor(double w)
 {
     switch (windowSizeFor(w)) {
     case WindowSizeClass::xs:
-    case WindowSizeClass::sm: return ScreenType::mobile;
-    case WindowSizeClass::md: return ScreenType::foldable;
-    case WindowSizeClass::lg: return ScreenType::tablet;
-    case WindowSizeClass::xl: return w >= 1600 ? ScreenType::largeDesktop : ScreenType::desktop;
+    case WindowSizeClass::sm:
+        return ScreenType::mobile;
+    case WindowSizeClass::md:
+        return ScreenType::foldable;
+    case WindowSizeClass::lg:
+        return ScreenType::tablet;
+    case WindowSizeClass::xl:
+        return w >= 1600 ? ScreenType::largeDesktop : ScreenType::desktop;
     }
     return ScreenType::mobile;
 }
@@ -193,8 +210,7 @@ SizeClassBuilder::SizeClassBuilder(Builder builder, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(watcher_, &LayoutMetricsWatcher::widthChanged, this,
-            [this](double w) { rebuild(windowSizeFor(w)); });
+    connect(watcher_, &LayoutMetricsWatcher::widthChanged, this, [this](double w) { rebuild(windowSizeFor(w)); });
     rebuild(windowSizeFor(watcher_->width()));
 }
 

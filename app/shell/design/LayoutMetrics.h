@@ -26,8 +26,8 @@ QString memberName(WindowSizeClass size);
 
 struct GridSpec {
     int columns = 0;
-    double gutter = 0;   // logical px between columns
-    double margin = 0;   // logical px at the grid's outer edges
+    double gutter = 0;  // logical px between columns
+    double margin = 0;  // logical px at the grid's outer edges
 
     bool operator==(const GridSpec& other) const = default;
     // "GridSpec(columns: 8, gutter: 16.0, margin: 24.0)"
@@ -39,7 +39,7 @@ size_t qHash(const GridSpec& spec, size_t seed = 0) noexcept;
 // A padding that is the same on both sides of each axis.
 struct AxisPadding {
     double horizontal = 0;  // on the left and on the right
-    double vertical = 0;    // at the top and at the bottom
+    double vertical = 0;  // at the top and at the bottom
 
     bool operator==(const AxisPadding& other) const = default;
 };
@@ -48,11 +48,11 @@ struct LayoutMetrics {
     WindowSizeClass windowSize = WindowSizeClass::xs;
     GridSpec gridSpec;
     AxisPadding pagePadding;
-    double outerMargin = 0;      // spacing between page blocks
+    double outerMargin = 0;  // spacing between page blocks
     double maxContentWidth = 0;  // the widest a page's content may grow
-    double dialogWidth = 0;      // the widest a form may grow
+    double dialogWidth = 0;  // the widest a form may grow
     ScaffoldKind scaffoldKind = ScaffoldKind::bottomTabs;
-    int columns = 1;             // columns of card flows
+    int columns = 1;  // columns of card flows
 
     bool operator==(const LayoutMetrics& other) const = default;
 };

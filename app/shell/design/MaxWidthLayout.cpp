@@ -5,10 +5,7 @@
 
 namespace tamsora {
 
-MaxWidthLayout::MaxWidthLayout(QWidget* parent) : QLayout(parent)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
+MaxWidthLayout::MaxWidthLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
 
 MaxWidthLayout::~MaxWidthLayout() { delete item_; }
 

@@ -9,16 +9,14 @@
 
 namespace tamsora {
 
-NoticeBanner::NoticeBanner(const QString& message, const QString& title, std::optional<char32_t> icon,
-                           ColorRef color, QWidget* parent)
+NoticeBanner::NoticeBanner(const QString& message, const QString& title, std::optional<char32_t> icon, ColorRef color,
+                           QWidget* parent)
     : SurfaceCard(QMargins(12, 12, 12, 12), parent)
 {
-    setBackground(ColorRef([color](const AppPalette& p) {
-        return withOpacity(color.resolve(p), p.isDark() ? 0.16 : 0.08);
-    }));
-    setBorderColor(ColorRef([color](const AppPalette& p) {
-        return withOpacity(color.resolve(p), p.isDark() ? 0.32 : 0.20);
-    }));
+    setBackground(
+        ColorRef([color](const AppPalette& p) { return withOpacity(color.resolve(p), p.isDark() ? 0.16 : 0.08); }));
+    setBorderColor(
+        ColorRef([color](const AppPalette& p) { return withOpacity(color.resolve(p), p.isDark() ? 0.32 : 0.20); }));
     auto* content = new QWidget(this);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);

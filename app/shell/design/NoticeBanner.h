@@ -17,8 +17,8 @@ class NoticeBanner : public SurfaceCard {
     Q_OBJECT
 public:
     explicit NoticeBanner(const QString& message, const QString& title = QString(),
-                          std::optional<char32_t> icon = std::nullopt,
-                          ColorRef color = ColorRef(&AppPalette::info), QWidget* parent = nullptr);
+                          std::optional<char32_t> icon = std::nullopt, ColorRef color = ColorRef(&AppPalette::info),
+                          QWidget* parent = nullptr);
 
     IconView* iconView() const { return icon_; }
     TextLabel* titleLabel() const { return title_; }  // null without a title

@@ -67,8 +67,10 @@ private:
 }  // namespace
 
 OverlayDialog::OverlayDialog(QWidget* context, int maxWidth, bool barrierDismissible)
-    : QDialog(context ? context->window() : nullptr), window_(context ? context->window() : nullptr),
-      maxWidth_(maxWidth), dismissible_(barrierDismissible)
+    : QDialog(context ? context->window() : nullptr),
+      window_(context ? context->window() : nullptr),
+      maxWidth_(maxWidth),
+      dismissible_(barrierDismissible)
 {
     // A child of the window, not a window of its own (QDialog makes itself one by default).
     setWindowFlags(Qt::Widget);
@@ -85,8 +87,8 @@ OverlayDialog::OverlayDialog(QWidget* context, int maxWidth, bool barrierDismiss
     // Hiding the card would pass the focus to whatever control of the page comes next; it
     // goes back to the control that had it before the dialog opened.
     connect(this, &QDialog::finished, this, [this] {
-        if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled() &&
-            returnFocus_->window() == window_.data())
+        if (returnFocus_ && returnFocus_->isVisible() && returnFocus_->isEnabled()
+            && returnFocus_->window() == window_.data())
             returnFocus_->setFocus(Qt::OtherFocusReason);
         returnFocus_ = nullptr;
     });
@@ -174,8 +176,8 @@ void OverlayDialog::showEvent(QShowEvent* event)
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == window_ && event->type() == QEvent::Resize) ||
-        (watched == card_ && event->type() == QEvent::LayoutRequest))
+    if ((watched == window_ && event->type() == QEvent::Resize)
+        || (watched == card_ && event->type() == QEvent::LayoutRequest))
         place();
     return QDialog::eventFilter(watched, event);
 }

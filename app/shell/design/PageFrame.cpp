@@ -32,7 +32,6 @@ void fillBackground(QWidget* widget, const QColor& color)
     p.fillRect(widget->rect(), color);
 }
 
-
 QWidget* transparentContainer(QWidget* parent)
 {
     // Not filled: the frame's own background shows through.
@@ -70,8 +69,7 @@ void closePage(QWidget* page)
         page->close();
 }
 
-PageTopBar::PageTopBar(const QString& title, QList<QWidget*> actions, std::function<void()> backAction,
-                       QWidget* parent)
+PageTopBar::PageTopBar(const QString& title, QList<QWidget*> actions, std::function<void()> backAction, QWidget* parent)
     : QWidget(parent)
 {
     setFixedHeight(kHeight);
@@ -122,8 +120,11 @@ void PageTopBar::paintEvent(QPaintEvent*)
 }
 
 PageFrame::PageFrame(QWidget* body, PageFrameOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), body_(body),
-      embeddedForm_(options_.embedded && options_.embeddedHeader), watcher_(new LayoutMetricsWatcher(this))
+    : QWidget(parent),
+      options_(std::move(options)),
+      body_(body),
+      embeddedForm_(options_.embedded && options_.embeddedHeader),
+      watcher_(new LayoutMetricsWatcher(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -226,10 +227,7 @@ VaultSettingsFrame::VaultSettingsFrame(QList<QWidget*> sections, QWidget* parent
     connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-void VaultSettingsFrame::addSection(QWidget* section)
-{
-    list_->insertWidget(list_->count() - 1, section);
-}
+void VaultSettingsFrame::addSection(QWidget* section) { list_->insertWidget(list_->count() - 1, section); }
 
 void VaultSettingsFrame::addSpacing(int pixels) { list_->insertSpacing(list_->count() - 1, pixels); }
 

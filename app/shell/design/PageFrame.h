@@ -57,11 +57,11 @@ struct PageFrameOptions {
     QString title;
     QList<QWidget*> actions;
     bool showTopBar = true;
-    std::function<void()> backAction;   // default: close the page
-    std::optional<QMargins> padding;    // default: the metrics' pagePadding
+    std::function<void()> backAction;  // default: close the page
+    std::optional<QMargins> padding;  // default: the metrics' pagePadding
     QWidget* embeddedHeader = nullptr;
     bool embedded = false;
-    std::optional<double> maxWidth;     // default: the metrics' maxContentWidth
+    std::optional<double> maxWidth;  // default: the metrics' maxContentWidth
     bool constrainWidth = true;
 };
 

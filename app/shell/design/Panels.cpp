@@ -80,8 +80,7 @@ LoadingPanel::LoadingPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(new CircularProgress(32, 2.5, &AppPalette::primary, this), 0, Qt::AlignCenter);
 }
 
-LoadErrorPanel::LoadErrorPanel(const QString& message, std::function<void()> retry, QWidget* parent)
-    : QWidget(parent)
+LoadErrorPanel::LoadErrorPanel(const QString& message, std::function<void()> retry, QWidget* parent) : QWidget(parent)
 {
     retryButton_ = new QPushButton(QStringLiteral("重试"));
     retryButton_->setIcon(AppIcons::icon(icons::refresh, &AppPalette::primary));

@@ -9,7 +9,8 @@
 namespace tamsora {
 
 SectionHeader::SectionHeader(const QString& title, const QString& subtitle, char32_t icon, QWidget* parent)
-    : QWidget(parent), icon_(new IconView(icon, 24, &AppPalette::primary, this)),
+    : QWidget(parent),
+      icon_(new IconView(icon, 24, &AppPalette::primary, this)),
       title_(new TextLabel(title, AppTypography::titleMedium, this))
 {
     auto* row = new QHBoxLayout(this);

@@ -43,12 +43,14 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
     setRadius(0);
     setAccessibleName(options_.title);
     setInteractive(options_.enabled && static_cast<bool>(options_.onTap));
-    const ColorRef iconColor = options_.destructive ? ColorRef(&AppPalette::error) : ColorRef(&AppPalette::textSecondary);
+    const ColorRef iconColor =
+        options_.destructive ? ColorRef(&AppPalette::error) : ColorRef(&AppPalette::textSecondary);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(0);
-    leading_ = options_.leading ? options_.leading : new SettingsRowIcon(options_.icon, iconColor, options_.destructive);
+    leading_ =
+        options_.leading ? options_.leading : new SettingsRowIcon(options_.icon, iconColor, options_.destructive);
     leading_->setParent(this);
     row->addWidget(leading_, 0, Qt::AlignVCenter);
     row->addSpacing(12);
@@ -110,7 +112,10 @@ void SettingsSection::addRow(QWidget* row)
     ++rows_;
 }
 
-int SettingsSection::dividerCount() const { return static_cast<int>(findChildren<DividerLine*>(Qt::FindDirectChildrenOnly).size()); }
+int SettingsSection::dividerCount() const
+{
+    return static_cast<int>(findChildren<DividerLine*>(Qt::FindDirectChildrenOnly).size());
+}
 
 DividerLine::DividerLine(int inset, QWidget* parent) : QWidget(parent), inset_(inset)
 {

@@ -41,7 +41,7 @@ struct SettingsRowOptions {
     QString title;
     QString subtitle;
     char32_t icon = 0;
-    QWidget* leading = nullptr;   // replaces the icon box
+    QWidget* leading = nullptr;  // replaces the icon box
     QWidget* trailing = nullptr;  // replaces the chevron
     std::function<void()> onTap;
     bool showChevron = true;

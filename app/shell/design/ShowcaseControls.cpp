@@ -173,8 +173,8 @@ QColor swatchCodeColor(const QColor& color, const QColor& background)
 
 QString sizeClassChipLabel(const LayoutMetrics& metrics)
 {
-    return memberName(metrics.windowSize).toUpper() + QStringLiteral(" · ") +
-           QString::number(metrics.gridSpec.columns) + QStringLiteral(" 列");
+    return memberName(metrics.windowSize).toUpper() + QStringLiteral(" · ") + QString::number(metrics.gridSpec.columns)
+           + QStringLiteral(" 列");
 }
 
 QString scaffoldLabel(ScaffoldKind kind)
@@ -197,10 +197,10 @@ QList<QPair<QString, QString>> windowSpecRows(const LayoutMetrics& m)
     const AxisPadding& pad = m.pagePadding;
     return {
         {QStringLiteral("windowSize"), memberName(m.windowSize)},
-        {QStringLiteral("栅格"), QString::number(m.gridSpec.columns) + QStringLiteral(" 列 · 间距 ") +
-                                     integerText(m.gridSpec.gutter)},
-        {QStringLiteral("页面边距"), integerText(pad.horizontal * 2) + QStringLiteral(" 横 / ") +
-                                         integerText(pad.vertical * 2) + QStringLiteral(" 纵")},
+        {QStringLiteral("栅格"),
+         QString::number(m.gridSpec.columns) + QStringLiteral(" 列 · 间距 ") + integerText(m.gridSpec.gutter)},
+        {QStringLiteral("页面边距"), integerText(pad.horizontal * 2) + QStringLiteral(" 横 / ")
+                                         + integerText(pad.vertical * 2) + QStringLiteral(" 纵")},
         {QStringLiteral("区块间距"), integerText(m.outerMargin)},
         {QStringLiteral("内容最大宽"), integerText(m.maxContentWidth)},
         {QStringLiteral("表单最大宽"), integerText(m.dialogWidth)},
@@ -306,7 +306,8 @@ SampleItemRow::SampleItemRow(char32_t icon, const QString& title, const QString&
     boxLayout->setContentsMargins(0, 0, 0, 0);
     boxLayout->addWidget(new IconView(icon, 20, &AppPalette::primary, box), 0, Qt::AlignCenter);
     onThemeChange(box, [box] {
-        box->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(cssColor(paletteOf(box).primarySubtle)));
+        box->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 12px;").arg(cssColor(paletteOf(box).primarySubtle)));
     });
     row->addWidget(box);
     row->addLayout(titleColumn(this, title, AppTypography::bodyLarge, &AppPalette::textPrimary, subtitle), 1);

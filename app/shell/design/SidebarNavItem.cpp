@@ -7,8 +7,7 @@
 
 namespace tamsora {
 
-SidebarNavItem::SidebarNavItem(const QString& label, char32_t icon, QWidget* trailing, bool selected,
-                               QWidget* parent)
+SidebarNavItem::SidebarNavItem(const QString& label, char32_t icon, QWidget* trailing, bool selected, QWidget* parent)
     : ClickableSurface(parent)
 {
     setRadius(12);

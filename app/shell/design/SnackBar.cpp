@@ -120,7 +120,8 @@ void SnackBarWidget::layoutContent()
         return;
     const QRect box = rect().marginsRemoved(shadowMargins());
     const QSize s = actionButton_->sizeHint();
-    actionButton_->setGeometry(box.right() - 8 - s.width() + 1, box.center().y() - s.height() / 2, s.width(), s.height());
+    actionButton_->setGeometry(box.right() - 8 - s.width() + 1, box.center().y() - s.height() / 2, s.width(),
+                               s.height());
 }
 
 void SnackBarWidget::paintEvent(QPaintEvent*)

@@ -23,9 +23,9 @@ public:
     QVBoxLayout* contentLayout() const { return layout_; }
     void setChild(QWidget* child);
 
-    void setBackground(ColorRef color);   // default backgroundCard
+    void setBackground(ColorRef color);  // default backgroundCard
     void setBorderColor(ColorRef color);  // default border
-    void setElevated(bool elevated);      // the panel shadows
+    void setElevated(bool elevated);  // the panel shadows
     bool isElevated() const { return elevated_; }
     QColor resolvedBackground() const { return background_.resolve(); }
     QColor resolvedBorder() const { return border_.resolve(); }

@@ -58,8 +58,9 @@ FieldBorder outlinedFieldBorder(const QColor& color, double width)
 }
 
 AppTextField::AppTextField(const QString& label, const QString& hint, QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), label_(label), hint_(hint),
-      fill_([](const AppPalette& p) { return p.isDark() ? p.backgroundElevated : p.backgroundCard; })
+    : QWidget(parent), edit_(new QLineEdit(this)), label_(label), hint_(hint), fill_([](const AppPalette& p) {
+          return p.isDark() ? p.backgroundElevated : p.backgroundCard;
+      })
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(edit_);

@@ -29,8 +29,7 @@ FieldBorder outlinedFieldBorder(const QColor& color, double width = 1);
 class AppTextField : public QWidget {
     Q_OBJECT
 public:
-    explicit AppTextField(const QString& label = QString(), const QString& hint = QString(),
-                          QWidget* parent = nullptr);
+    explicit AppTextField(const QString& label = QString(), const QString& hint = QString(), QWidget* parent = nullptr);
 
     QLineEdit* lineEdit() const { return edit_; }
     QString text() const { return edit_->text(); }

@@ -32,8 +32,7 @@ QStringList layoutTextLines(const QString& text, const QFont& font, double width
             any = true;
             line.setLineWidth(width);
             const bool last = maxLines > 0 && lines.size() == maxLines - 1;
-            const bool moreText = line.textStart() + line.textLength() < paragraph.size() ||
-                                  pi + 1 < paragraphs.size();
+            const bool moreText = line.textStart() + line.textLength() < paragraph.size() || pi + 1 < paragraphs.size();
             if (last && moreText) {
                 // The rest of the text goes into this last line, cut with an ellipsis.
                 QString rest = paragraph.mid(line.textStart());
@@ -56,8 +55,7 @@ QStringList layoutTextLines(const QString& text, const QFont& font, double width
 
 TextLabel::TextLabel(const QString& text, const TextStyle& style, QWidget* parent)
     : TextLabel(text, style, ColorRef(), parent)
-{
-}
+{}
 
 TextLabel::TextLabel(const QString& text, const TextStyle& style, ColorRef color, QWidget* parent)
     : QWidget(parent), text_(text), style_(style), color_(std::move(color))

@@ -25,10 +25,7 @@ constexpr int kIcon = 24;
 constexpr int kGap = 12;
 constexpr double kRadius = 32;
 
-ToastType normalized(ToastType type)
-{
-    return static_cast<int>(type) > 2 ? ToastType::info : type;
-}
+ToastType normalized(ToastType type) { return static_cast<int>(type) > 2 ? ToastType::info : type; }
 
 QFont messageFont() { return fontFor(AppTypography::bodyMedium); }
 
@@ -37,10 +34,14 @@ QFont messageFont() { return fontFor(AppTypography::bodyMedium); }
 char32_t toastIcon(ToastType type)
 {
     switch (normalized(type)) {
-    case ToastType::success: return icons::checkCircleOutline;
-    case ToastType::error: return icons::errorOutline;
-    case ToastType::warn: return icons::warningAmberOutlined;
-    case ToastType::info: return icons::infoOutline;
+    case ToastType::success:
+        return icons::checkCircleOutline;
+    case ToastType::error:
+        return icons::errorOutline;
+    case ToastType::warn:
+        return icons::warningAmberOutlined;
+    case ToastType::info:
+        return icons::infoOutline;
     }
     return icons::infoOutline;
 }
@@ -58,10 +59,14 @@ QColor ToastWidget::boxColor() const
 {
     const AppPalette& p = paletteOf();
     switch (type_) {
-    case ToastType::success: return p.success;
-    case ToastType::error: return p.error;
-    case ToastType::warn: return p.warning;
-    case ToastType::info: return p.info;
+    case ToastType::success:
+        return p.success;
+    case ToastType::error:
+        return p.error;
+    case ToastType::warn:
+        return p.warning;
+    case ToastType::info:
+        return p.info;
     }
     return p.info;
 }

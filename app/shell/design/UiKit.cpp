@@ -8,9 +8,9 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -37,8 +37,7 @@ QColor composite(const QColor& bottom, const QColor& top)
     const double a = ta + ba * (1 - ta);
     auto ch = [&](double t, double b) { return (t * ta + b * ba * (1 - ta)) / a; };
     QColor out;
-    out.setRgbF(ch(top.redF(), bottom.redF()), ch(top.greenF(), bottom.greenF()),
-                ch(top.blueF(), bottom.blueF()), a);
+    out.setRgbF(ch(top.redF(), bottom.redF()), ch(top.greenF(), bottom.greenF()), ch(top.blueF(), bottom.blueF()), a);
     return out;
 }
 
@@ -55,11 +54,11 @@ QString fontRules(const TextStyle& style)
 QString ButtonStyle::styleSheet() const
 {
     const int ow = outline.isValid() ? static_cast<int>(std::ceil(outlineWidth)) : 0;
-    const QString outlineCss = ow > 0 ? QStringLiteral("%1px solid %2").arg(ow).arg(cssColor(outline))
-                                      : QStringLiteral("none");
+    const QString outlineCss =
+        ow > 0 ? QStringLiteral("%1px solid %2").arg(ow).arg(cssColor(outline)) : QStringLiteral("none");
     const QColor disOutline = disabledOutline.isValid() ? disabledOutline : outline;
-    const QString disOutlineCss = ow > 0 ? QStringLiteral("%1px solid %2").arg(ow).arg(cssColor(disOutline))
-                                         : QStringLiteral("none");
+    const QString disOutlineCss =
+        ow > 0 ? QStringLiteral("%1px solid %2").arg(ow).arg(cssColor(disOutline)) : QStringLiteral("none");
     const int minH = std::max(0, minimumSize.height() - 2 * ow);
     const int minW = std::max(0, minimumSize.width() - 2 * ow - 2 * paddingHorizontal);
     QString css;
@@ -84,8 +83,8 @@ QString ButtonStyle::styleSheet() const
 }
 
 ButtonStyle filledButtonStyle(const QColor& background, const QColor& disabledBackground,
-                              const QColor& disabledForeground, const QColor& foreground,
-                              QSize minimumSize, const TextStyle& textStyle)
+                              const QColor& disabledForeground, const QColor& foreground, QSize minimumSize,
+                              const TextStyle& textStyle)
 {
     ButtonStyle s;
     s.background = background;
@@ -106,14 +105,14 @@ ButtonStyle filledButtonStyle(const QColor& background, const QColor& disabledBa
 
 ButtonStyle primaryButtonStyle(const AppPalette& p)
 {
-    return filledButtonStyle(p.primary, p.primaryDisabled, withOpacity(p.textOnAccent, 0.72),
-                             p.textOnAccent, QSize(0, 48), AppTypography::labelLarge);
+    return filledButtonStyle(p.primary, p.primaryDisabled, withOpacity(p.textOnAccent, 0.72), p.textOnAccent,
+                             QSize(0, 48), AppTypography::labelLarge);
 }
 
 ButtonStyle dangerButtonStyle(const AppPalette& p)
 {
-    return filledButtonStyle(p.error, withOpacity(p.error, 0.48), withOpacity(p.onError, 0.72),
-                             p.onError, QSize(0, 48), AppTypography::labelLarge);
+    return filledButtonStyle(p.error, withOpacity(p.error, 0.48), withOpacity(p.onError, 0.72), p.onError, QSize(0, 48),
+                             AppTypography::labelLarge);
 }
 
 ButtonStyle secondaryButtonStyle(const AppPalette& p, int height)
@@ -227,7 +226,10 @@ void styleTextButton(QAbstractButton* button)
 }
 
 CircularProgress::CircularProgress(int diameter, double strokeWidth, ColorRef color, QWidget* parent)
-    : QWidget(parent), diameter_(diameter), stroke_(strokeWidth), color_(std::move(color)),
+    : QWidget(parent),
+      diameter_(diameter),
+      stroke_(strokeWidth),
+      color_(std::move(color)),
       animation_(new QVariantAnimation(this))
 {
     setFixedSize(diameter, diameter);
@@ -291,8 +293,8 @@ const char* kBusySpinner = "tamsoraBusySpinner";
 
 bool isButtonBusy(const QAbstractButton* button)
 {
-    return button && button->findChild<CircularProgress*>(QLatin1String(kBusySpinner),
-                                                          Qt::FindDirectChildrenOnly) != nullptr;
+    return button
+           && button->findChild<CircularProgress*>(QLatin1String(kBusySpinner), Qt::FindDirectChildrenOnly) != nullptr;
 }
 
 void setButtonBusy(QAbstractButton* button, bool busy, ColorRef spinnerColor)
@@ -319,8 +321,8 @@ void setButtonBusy(QAbstractButton* button, bool busy, ColorRef spinnerColor)
         layout->setAlignment(spinner, Qt::AlignCenter);
         spinner->show();
     } else {
-        if (auto* spinner = button->findChild<CircularProgress*>(QLatin1String(kBusySpinner),
-                                                                 Qt::FindDirectChildrenOnly))
+        if (auto* spinner =
+                button->findChild<CircularProgress*>(QLatin1String(kBusySpinner), Qt::FindDirectChildrenOnly))
             delete spinner;
         button->setText(button->property(kBusyText).toString());
         button->setIcon(button->property(kBusyIcon).value<QIcon>());
@@ -446,8 +448,8 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
         return;
     const double sigma = s.blurRadius > 0 ? s.blurRadius * 0.57735 + 0.5 : 0;
     const int pad = static_cast<int>(std::ceil(sigma * 3)) + 1;
-    const QRectF shape = box.adjusted(-s.spreadRadius, -s.spreadRadius, s.spreadRadius, s.spreadRadius)
-                             .translated(s.offset);
+    const QRectF shape =
+        box.adjusted(-s.spreadRadius, -s.spreadRadius, s.spreadRadius, s.spreadRadius).translated(s.offset);
     QImage image(QSize(static_cast<int>(std::ceil(shape.width())) + 2 * pad,
                        static_cast<int>(std::ceil(shape.height())) + 2 * pad),
                  QImage::Format_ARGB32_Premultiplied);

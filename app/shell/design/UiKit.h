@@ -35,7 +35,7 @@ struct ButtonStyle {
     int paddingHorizontal = 24;
     int paddingVertical = 0;
     QSize minimumSize;
-    QColor outline;          // invalid: no outline
+    QColor outline;  // invalid: no outline
     QColor disabledOutline;  // invalid: the outline colour
     double outlineWidth = 0;
     int radius = 20;
@@ -46,8 +46,8 @@ struct ButtonStyle {
 };
 
 ButtonStyle filledButtonStyle(const QColor& background, const QColor& disabledBackground,
-                              const QColor& disabledForeground, const QColor& foreground,
-                              QSize minimumSize, const TextStyle& textStyle);
+                              const QColor& disabledForeground, const QColor& foreground, QSize minimumSize,
+                              const TextStyle& textStyle);
 ButtonStyle primaryButtonStyle(const AppPalette& palette);
 ButtonStyle dangerButtonStyle(const AppPalette& palette);
 ButtonStyle secondaryButtonStyle(const AppPalette& palette, int height = 48);

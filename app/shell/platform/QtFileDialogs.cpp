@@ -63,7 +63,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::pickFileToOpen(QStringList ex
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::pickFileToSave(QString title, QString defaultName, QString folder,
-                                                                   QStringList extensions)
+                                                                  QStringList extensions)
 {
     auto* dialog = new QFileDialog(parentWindow_ ? parentWindow_() : nullptr, title, folder);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -27,10 +27,7 @@ QtTrayService::QtTrayService() : menu_(std::make_unique<QMenu>()), icon_(new QSy
     });
 }
 
-QtTrayService::~QtTrayService()
-{
-    icon_->hide();
-}
+QtTrayService::~QtTrayService() { icon_->hide(); }
 
 bool QtTrayService::isAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 

@@ -46,8 +46,9 @@ ConfirmOptions plaintextExportWarning()
 {
     ConfirmOptions options;
     options.title = QStringLiteral("导出为明文文件？");
-    options.text = QStringLiteral("导出的 JSON 文件不会加密，包含全部网站、账号、备注等信息。\n\n"
-                                  "请仅保存到你信任的位置，并在使用后及时删除；不要保存到共享目录或会被自动同步到云端的目录。");
+    options.text =
+        QStringLiteral("导出的 JSON 文件不会加密，包含全部网站、账号、备注等信息。\n\n"
+                       "请仅保存到你信任的位置，并在使用后及时删除；不要保存到共享目录或会被自动同步到云端的目录。");
     options.noLabel = QStringLiteral("取消");
     options.yesLabel = QStringLiteral("仍要导出");
     return options;

@@ -138,8 +138,8 @@ ImportProgressDialog::ImportProgressDialog(QWidget* context, int total)
     bar_ = new ImportProgressBar;
     bar_->setObjectName(QStringLiteral("importProgressBar"));
     column->addWidget(bar_);
-    line_ = new TextLabel(importProgressText(0, total_), AppTypography::bodyMedium,
-                          ColorRef(&AppPalette::textSecondary));
+    line_ =
+        new TextLabel(importProgressText(0, total_), AppTypography::bodyMedium, ColorRef(&AppPalette::textSecondary));
     line_->setObjectName(QStringLiteral("importProgressText"));
     column->addWidget(line_);
 }

@@ -78,8 +78,8 @@ QCoro::Task<void> importFromOtherManager(QWidget* context, ImportFlowOptions opt
         snackIfShown(page, QStringLiteral("未找到当前保险库"));
         co_return;
     }
-    std::unique_ptr<ItemImporter> importer =
-        options.makeImporter ? options.makeImporter(source->source, vault->id) : makeImporter(source->source, vault->id);
+    std::unique_ptr<ItemImporter> importer = options.makeImporter ? options.makeImporter(source->source, vault->id)
+                                                                  : makeImporter(source->source, vault->id);
     if (!importer) {
         snackIfShown(page, QStringLiteral("解析导入文件失败: 不支持的导入来源"));
         co_return;

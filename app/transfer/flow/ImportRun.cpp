@@ -52,10 +52,7 @@ QCoro::Task<void> applyFlags(ItemListState& items, qint64 id, const ItemRecord& 
 
 }  // namespace
 
-bool isSameItemName(const QString& itemName, const QString& recordName)
-{
-    return itemName == recordName;
-}
+bool isSameItemName(const QString& itemName, const QString& recordName) { return itemName == recordName; }
 
 QHash<QString, qint64> itemIdsByName(const QList<ItemRecord>& items)
 {
@@ -134,9 +131,15 @@ QCoro::Task<ImportCounts> importRecords(ItemListState& items, std::vector<ItemRe
             try {
                 auto importing = importParsedItem(*state, std::move(record), existingId, options.api);
                 switch (co_await std::move(importing)) {
-                case ImportOutcome::created: ++counts.created; break;
-                case ImportOutcome::updated: ++counts.updated; break;
-                case ImportOutcome::failed: ++counts.failed; break;
+                case ImportOutcome::created:
+                    ++counts.created;
+                    break;
+                case ImportOutcome::updated:
+                    ++counts.updated;
+                    break;
+                case ImportOutcome::failed:
+                    ++counts.failed;
+                    break;
                 }
             } catch (...) {
                 error = std::current_exception();

@@ -11,8 +11,8 @@
 namespace tamsora {
 
 struct ImportSourceEntry {
-    QString label;      // the option's text
-    QString key;        // the source key the dialog gives
+    QString label;  // the option's text
+    QString key;  // the source key the dialog gives
     QString extension;  // the one extension the file dialog allows, without the dot
     ImportSource source;
 };

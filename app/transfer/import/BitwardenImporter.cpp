@@ -74,11 +74,16 @@ void identityFields(const Json& identity, FieldSink& out)
     };
     // A licence number identifies its holder as a passport number does, so both are sealed.
     static constexpr Row rows[] = {
-        {"username", u"用户名", u"USERNAME"},    {"email", u"邮箱", u"EMAIL"},
-        {"phone", u"手机号", u"PHONE"},          {"ssn", u"身份证号", u"ID_CARD"},
-        {"passportNumber", u"护照号", u"ID_CARD"}, {"licenseNumber", u"驾照号", u"ID_CARD"},
-        {"company", u"公司", u"STRING"},         {"title", u"称谓", u"STRING"},
-        {"firstName", u"名", u"STRING"},         {"middleName", u"中间名", u"STRING"},
+        {"username", u"用户名", u"USERNAME"},
+        {"email", u"邮箱", u"EMAIL"},
+        {"phone", u"手机号", u"PHONE"},
+        {"ssn", u"身份证号", u"ID_CARD"},
+        {"passportNumber", u"护照号", u"ID_CARD"},
+        {"licenseNumber", u"驾照号", u"ID_CARD"},
+        {"company", u"公司", u"STRING"},
+        {"title", u"称谓", u"STRING"},
+        {"firstName", u"名", u"STRING"},
+        {"middleName", u"中间名", u"STRING"},
         {"lastName", u"姓", u"STRING"},
     };
     for (const Row& r : rows)

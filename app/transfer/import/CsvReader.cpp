@@ -191,8 +191,9 @@ void convertCsvRecords(const CsvRows& rows, const QString& label, const QStringL
     for (const QString& cell : header)
         if (columns.contains(cell))
             known << cell;
-    importDiagnostic(label + u" 头部: "_s + known.join(u", "_s) +
-                     (known.size() < header.size() ? u" (另有 %1 列未使用)"_s.arg(header.size() - known.size()) : QString()));
+    importDiagnostic(
+        label + u" 头部: "_s + known.join(u", "_s)
+        + (known.size() < header.size() ? u" (另有 %1 列未使用)"_s.arg(header.size() - known.size()) : QString()));
     const std::vector<qsizetype> positions = CsvRecordView::positions(header, columns);
     result.records.reserve(rows.size() - 1);
     qsizetype counted = 0;

@@ -55,8 +55,7 @@ public:
 
     CsvRecordView(const std::vector<qsizetype>& positions, const QStringList& record)
         : positions_(positions), record_(record)
-    {
-    }
+    {}
     template <class Column>
     QString operator[](Column column) const
     {

@@ -1,7 +1,7 @@
 #include "transfer/import/ImportedRecords.h"
 
-#include "core/catalog/FieldTypeCatalog.h"
 #include "api/records/RecordJson.h"
+#include "core/catalog/FieldTypeCatalog.h"
 #include "core/crypto/Utf8Text.h"
 
 #include <QDateTime>
@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 const std::array<QString, 8>& TagPalette::colors()
 {
     static const std::array<QString, 8> palette = {
-        u"#42A5F5"_s, u"#66BB6A"_s, u"#FFA726"_s, u"#AB47BC"_s,
-        u"#EC407A"_s, u"#26C6DA"_s, u"#D4E157"_s, u"#8D6E63"_s,
+        u"#42A5F5"_s, u"#66BB6A"_s, u"#FFA726"_s, u"#AB47BC"_s, u"#EC407A"_s, u"#26C6DA"_s, u"#D4E157"_s, u"#8D6E63"_s,
     };
     return palette;
 }
@@ -57,8 +56,8 @@ std::optional<qint64> parseIsoDateMillis(const nlohmann::json& value)
 
 qint64 ImportContext::now() const { return clock ? clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type,
-                          const QString& value, qint64 sortOrder, qint64 now)
+FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, const QString& value,
+                          qint64 sortOrder, qint64 now)
 {
     FieldRecord f;
     f.vaultId = ctx.vaultId;
@@ -118,8 +117,8 @@ std::optional<QString> sealedTypeForLowerLabel(QStringView l, const QString& ite
         return u"EXPIRATION_DATE"_s;
     if (any({u"ccnum", u"卡号"}) || (l.contains(u"card") && any({u"number", u" no"})))
         return u"CARD_NUMBER"_s;
-    if (any({u"ssn", u"social security", u"passport", u"license number", u"licence number",
-             u"身份证", u"护照号", u"驾照号"}))
+    if (any({u"ssn", u"social security", u"passport", u"license number", u"licence number", u"身份证", u"护照号",
+             u"驾照号"}))
         return u"ID_CARD"_s;
     if (l == u"number" || l == u"号码") {
         if (itemType == u"CREDIT_CARD"_s)

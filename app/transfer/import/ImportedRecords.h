@@ -50,8 +50,8 @@ struct ImportContext {
 };
 
 // The record forms: no ids, the context's vault id, is_encrypted from SensitiveFieldTypes.
-FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type,
-                          const QString& value, qint64 sortOrder, qint64 now);
+FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, const QString& value,
+                          qint64 sortOrder, qint64 now);
 TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now);
 ItemRecord importedItem(const ImportContext& ctx, qint64 now);
 

@@ -5,9 +5,9 @@
 
 #include "core/items/ItemRecord.h"
 
-#include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QString>
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -22,8 +22,8 @@ enum class ImportSource { bitwarden, lastPass, keePass, onePassword };
 
 struct ImportParseResult {
     std::vector<ItemRecord> records;  // one for each accepted entry, in file order
-    int skipped = 0;                  // entries the importer could not use
-    std::optional<QString> error;     // set when the whole file fails; records are then empty
+    int skipped = 0;  // entries the importer could not use
+    std::optional<QString> error;  // set when the whole file fails; records are then empty
 };
 
 class ItemImporter {

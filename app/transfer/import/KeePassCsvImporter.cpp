@@ -111,8 +111,9 @@ ImportParseResult parseKeePassCsv(const QByteArray& bytes, const ImportContext& 
             importDiagnostic(u"健壮解析成功，记录数: "_s + QString::number(rows.size()));
         }
         importDiagnostic(u"CSV 记录数: "_s + QString::number(rows.size()));
-        convertCsvRecords(rows, u"KeePass CSV"_s, kColumns,
-                          [&ctx](const CsvRecordView& cells) { return convertKeePassRecord(cells, ctx); }, result);
+        convertCsvRecords(
+            rows, u"KeePass CSV"_s, kColumns,
+            [&ctx](const CsvRecordView& cells) { return convertKeePassRecord(cells, ctx); }, result);
     } catch (const ImportError& e) {
         result = {};
         result.error = e.text();

@@ -2,7 +2,6 @@
 
 #include "transfer/import/CsvReader.h"
 
-
 namespace tamsora {
 
 using namespace Qt::StringLiterals;
@@ -36,8 +35,8 @@ QString noteTypeName(const QString& extra)
 
 bool isPhoneJson(const QString& key, const QString& value)
 {
-    return value.startsWith(u'{') && value.endsWith(u'}') && value.contains(u"\"num\"") &&
-           containsAny(key.toLower(), {u"phone", u"mobile", u"fax"});
+    return value.startsWith(u'{') && value.endsWith(u'}') && value.contains(u"\"num\"")
+           && containsAny(key.toLower(), {u"phone", u"mobile", u"fax"});
 }
 
 // The value of a name ("num", "ext" or "cc3l") in a phone object's text: the first place
@@ -75,8 +74,7 @@ public:
     NoteReader(const ImportContext& ctx, NoteKeyTypes& keyTypes, ItemRecord& item, SortOrderCounter& order, qint64 now,
                bool typed)
         : ctx_(ctx), keyTypes_(keyTypes), item_(item), order_(order), now_(now), typed_(typed)
-    {
-    }
+    {}
 
     void read(const QString& extra)
     {
@@ -216,7 +214,7 @@ private:
 };
 
 std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, const ImportContext& ctx,
-                                               NoteKeyTypes& keyTypes)
+                                                NoteKeyTypes& keyTypes)
 {
     const QString name = cells[Column::name];
     if (name.isEmpty())
@@ -259,22 +257,14 @@ QString lastPassItemType(const QString& url, const QString& extra)
         return u"LOGIN"_s;
     // Secure-note kinds without an item type of their own take the nearest one.
     static const QHash<QString, QString> types = {
-        {u"Address"_s, u"IDENTITY"_s},
-        {u"Credit Card"_s, u"CREDIT_CARD"_s},
-        {u"Bank Account"_s, u"BANK_ACCOUNT"_s},
-        {u"Driver's License"_s, u"DRIVER_LICENSE"_s},
-        {u"Passport"_s, u"PASSPORT"_s},
-        {u"Social Security"_s, u"IDENTITY"_s},
-        {u"Insurance"_s, u"MEMBERSHIP"_s},
-        {u"Health Insurance"_s, u"MEMBERSHIP"_s},
-        {u"Membership"_s, u"MEMBERSHIP"_s},
-        {u"Wi-Fi Password"_s, u"WIFI_ROUTER"_s},
-        {u"Email Account"_s, u"EMAIL"_s},
-        {u"Instant Messenger"_s, u"LOGIN"_s},
-        {u"Database"_s, u"DATABASE"_s},
-        {u"Server"_s, u"SERVER"_s},
-        {u"SSH Key"_s, u"SSH_KEY"_s},
-        {u"Software License"_s, u"API_KEY"_s},
+        {u"Address"_s, u"IDENTITY"_s},          {u"Credit Card"_s, u"CREDIT_CARD"_s},
+        {u"Bank Account"_s, u"BANK_ACCOUNT"_s}, {u"Driver's License"_s, u"DRIVER_LICENSE"_s},
+        {u"Passport"_s, u"PASSPORT"_s},         {u"Social Security"_s, u"IDENTITY"_s},
+        {u"Insurance"_s, u"MEMBERSHIP"_s},      {u"Health Insurance"_s, u"MEMBERSHIP"_s},
+        {u"Membership"_s, u"MEMBERSHIP"_s},     {u"Wi-Fi Password"_s, u"WIFI_ROUTER"_s},
+        {u"Email Account"_s, u"EMAIL"_s},       {u"Instant Messenger"_s, u"LOGIN"_s},
+        {u"Database"_s, u"DATABASE"_s},         {u"Server"_s, u"SERVER"_s},
+        {u"SSH Key"_s, u"SSH_KEY"_s},           {u"Software License"_s, u"API_KEY"_s},
     };
     return types.value(noteTypeName(extra), u"LOGIN"_s);
 }
@@ -326,7 +316,8 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
         NoteKeyTypes keyTypes;
         convertCsvRecords(
             rows, u"CSV"_s, kColumns,
-            [&ctx, &keyTypes](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx, keyTypes); }, result);
+            [&ctx, &keyTypes](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx, keyTypes); },
+            result);
     } catch (const ImportError& e) {
         result = {};
         result.error = e.text();

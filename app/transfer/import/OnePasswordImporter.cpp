@@ -25,7 +25,8 @@ QByteArray readExportData(const QByteArray& archiveBytes)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0, &error);
+    zip_source_t* source =
+        zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0, &error);
     if (!source) {
         zip_error_fini(&error);
         throw ImportError(u"无法打开归档文件"_s);
@@ -109,12 +110,18 @@ FieldValue onePasswordFieldValue(const QString& kind, const Json* value, const Q
             const char16_t* type;
         };
         static constexpr Row rows[] = {
-            {"string", u"STRING"},          {"concealed", u"PASSWORD"},
-            {"email", u"EMAIL"},            {"phone", u"PHONE"},
-            {"url", u"URL"},                {"address", u"TEXT"},
-            {"menu", u"STRING"},            {"date", u"DATETIME"},
-            {"creditCardNumber", u"CARD_NUMBER"}, {"monthYear", u"EXPIRATION_DATE"},
-            {"totp", u"TOTP"},              {"ssoLogin", u"STRING"},
+            {"string", u"STRING"},
+            {"concealed", u"PASSWORD"},
+            {"email", u"EMAIL"},
+            {"phone", u"PHONE"},
+            {"url", u"URL"},
+            {"address", u"TEXT"},
+            {"menu", u"STRING"},
+            {"date", u"DATETIME"},
+            {"creditCardNumber", u"CARD_NUMBER"},
+            {"monthYear", u"EXPIRATION_DATE"},
+            {"totp", u"TOTP"},
+            {"ssoLogin", u"STRING"},
         };
         for (const Row& row : rows) {
             const auto it = value->find(row.key);

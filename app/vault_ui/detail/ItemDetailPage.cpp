@@ -105,10 +105,7 @@ QScrollArea* scrollingColumn(QWidget* column, QWidget* parent)
     return scroll;
 }
 
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -117,8 +114,8 @@ QString formatUnixTime(qint64 seconds)
     const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
     const QDate d = t.date();
     const QTime c = t.time();
-    return QString::number(d.year()) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day()) + u' ' +
-           twoDigits(c.hour()) + u':' + twoDigits(c.minute());
+    return QString::number(d.year()) + u'-' + twoDigits(d.month()) + u'-' + twoDigits(d.day()) + u' '
+           + twoDigits(c.hour()) + u':' + twoDigits(c.minute());
 }
 
 QList<ItemDetailPage::MenuEntry> ItemDetailPage::menuEntriesFor(const std::optional<ItemRecord>& item)
@@ -134,8 +131,8 @@ QList<ItemDetailPage::MenuEntry> ItemDetailPage::menuEntriesFor(const std::optio
         {MenuAction::favorite, favourite ? u"取消收藏"_s : u"添加收藏"_s, favourite ? icons::star : icons::starBorder,
          primary, text},
         {MenuAction::changeLog, u"变更日志"_s, icons::history, secondary, text},
-        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s, archived ? icons::unarchive : icons::archiveOutlined, secondary,
-         text},
+        {MenuAction::archive, archived ? u"取消归档"_s : u"归档"_s,
+         archived ? icons::unarchive : icons::archiveOutlined, secondary, text},
         {MenuAction::deleteItem, u"删除"_s, icons::deleteOutline, error, error},
     };
 }
@@ -320,7 +317,8 @@ QWidget* ItemDetailPage::headerCard(const ItemRecord& item)
     auto* chips = new WrapLayout(chipRow, 8, 8);
     const bool typed = !item.itemType.isEmpty();
     const QString typeLabel = typed ? ItemTypeCatalog::labelOrKey(item.itemType) : u"项目"_s;
-    const char32_t typeIcon = typed ? ItemTypeCatalog::icon(item.itemType).value_or(icons::categoryOutlined) : icons::categoryOutlined;
+    const char32_t typeIcon =
+        typed ? ItemTypeCatalog::icon(item.itemType).value_or(icons::categoryOutlined) : icons::categoryOutlined;
     chipIcon_ = typeIcon;
     chips_.append(new StatusChip(typeLabel, typeIcon, &AppPalette::primary, false, chipRow));
     if (item.isFavorite == 1)
@@ -352,7 +350,8 @@ QWidget* ItemDetailPage::fieldListCard()
     card->setObjectName(u"fieldListCard"_s);
     fieldCard_ = card;
     QVBoxLayout* column = card->contentLayout();
-    column->addWidget(new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, icons::viewListOutlined, card));
+    column->addWidget(
+        new SectionHeader(u"字段详情"_s, u"按保存顺序显示账号、安全和自定义字段"_s, icons::viewListOutlined, card));
     column->addSpacing(16);
     for (qsizetype i = 0; i < fields_.size(); ++i) {
         if (i > 0)
@@ -462,10 +461,7 @@ void ItemDetailPage::openEditFromDetail()
         workspace->openEditPanel(*item_->id);  // replaces this page
 }
 
-void ItemDetailPage::showItemHistory()
-{
-    showItemHistoryDialog(this, itemId_, item_ ? item_->name : QString());
-}
+void ItemDetailPage::showItemHistory() { showItemHistoryDialog(this, itemId_, item_ ? item_->name : QString()); }
 
 QCoro::Task<void> ItemDetailPage::finishFlagChange(QPointer<ItemDetailPage> self, QCoro::Task<bool> call,
                                                    QString succeeded, QString failed)
@@ -502,8 +498,7 @@ QCoro::Task<void> ItemDetailPage::toggleFavourite()
     QPointer<ItemDetailPage> self(this);
     const bool wasFavourite = item_->isFavorite == 1;
     auto call = setItemFavourite(*items, *item_->id, !wasFavourite);
-    co_await finishFlagChange(self, std::move(call), wasFavourite ? u"取消收藏成功"_s : u"收藏成功"_s,
-                              u"收藏失败"_s);
+    co_await finishFlagChange(self, std::move(call), wasFavourite ? u"取消收藏成功"_s : u"收藏成功"_s, u"收藏失败"_s);
 }
 
 QCoro::Task<void> ItemDetailPage::toggleArchiveWithConfirm()

@@ -1,10 +1,10 @@
 #include "vault_ui/fields/DateTimeDialog.h"
 
-#include "shell/design/DialogAwait.h"
 #include "shell/design/AppIcons.h"
 #include "shell/design/AppTypography.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -82,11 +82,12 @@ void styleCalendar(QCalendarWidget* calendar)
 void styleTimeEdit(QTimeEdit* edit)
 {
     const AppPalette& p = paletteOf();
-    edit->setStyleSheet(QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
-                                       "padding: 0 12px; selection-background-color: %4; selection-color: %5; }"
-                                       "QTimeEdit:focus { border: 2px solid %4; }")
-                            .arg(cssColor(p.backgroundSunken), cssColor(p.textPrimary), cssColor(p.border),
-                                 cssColor(p.primary), cssColor(p.onPrimary)));
+    edit->setStyleSheet(
+        QStringLiteral("QTimeEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px; "
+                       "padding: 0 12px; selection-background-color: %4; selection-color: %5; }"
+                       "QTimeEdit:focus { border: 2px solid %4; }")
+            .arg(cssColor(p.backgroundSunken), cssColor(p.textPrimary), cssColor(p.border), cssColor(p.primary),
+                 cssColor(p.onPrimary)));
 }
 
 TextLabel* addTitle(OverlayDialog* dialog, const QString& title)
@@ -138,15 +139,16 @@ QCoro::Task<std::optional<T>> runPicker(Dialog* created, Read read)
 
 QString storedDateText(QDate date)
 {
-    return QStringLiteral("%1-%2-%3").arg(date.year(), 4, 10, QLatin1Char('0')).arg(twoDigits(date.month()),
-                                                                                   twoDigits(date.day()));
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(date.month()), twoDigits(date.day()));
 }
 
 QString storedDateTimeText(const QDateTime& moment)
 {
     const QTime t = moment.time();
-    return storedDateText(moment.date()) + QLatin1Char(' ') + twoDigits(t.hour()) + QLatin1Char(':') +
-           twoDigits(t.minute());
+    return storedDateText(moment.date()) + QLatin1Char(' ') + twoDigits(t.hour()) + QLatin1Char(':')
+           + twoDigits(t.minute());
 }
 
 DatePickerDialog::DatePickerDialog(QWidget* context, QDate start, QDate first, QDate last)
@@ -215,7 +217,8 @@ TimePickerDialog::TimePickerDialog(QWidget* context, QTime start) : OverlayDialo
             auto* button = new IconButton(icon, QString(), &AppPalette::textSecondary);
             button->setSizes(32, 24);
             button->setAccessibleName(name + (by > 0 ? QStringLiteral("加一") : QStringLiteral("减一")));
-            connect(button, &QAbstractButton::clicked, this, [this, by = by] { edit_->setTime(edit_->time().addSecs(by)); });
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, by = by] { edit_->setTime(edit_->time().addSecs(by)); });
             column->addWidget(button);
         }
         return column;

@@ -32,8 +32,7 @@ class DatePickerDialog : public OverlayDialog {
 public:
     // A start date outside the range is handed to the calendar as it is (the calendar keeps
     // its selection inside the range).
-    DatePickerDialog(QWidget* context, QDate start, QDate first = firstPickableDate(),
-                     QDate last = lastPickableDate());
+    DatePickerDialog(QWidget* context, QDate start, QDate first = firstPickableDate(), QDate last = lastPickableDate());
 
     QCalendarWidget* calendar() const { return calendar_; }
     QDate selectedDate() const;

@@ -23,8 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +33,10 @@ namespace tamsora {
 
 namespace {
 
-constexpr int kLabelTop = 8;      // room above the outline for the upper half of the label
+constexpr int kLabelTop = 8;  // room above the outline for the upper half of the label
 constexpr int kLabelX = 16;
 constexpr int kBoxRadius = 4;
-constexpr int kLineHeight = 40;   // one-line inputs and displays, inside the outline
+constexpr int kLineHeight = 40;  // one-line inputs and displays, inside the outline
 constexpr int kCvvMaxLength = 4;
 
 // The outlined box of a value input: radius 4, its label on the top outline, the input (or
@@ -59,7 +59,11 @@ public:
     }
 
     QHBoxLayout* row() const { return row_; }
-    void setRadius(double radius) { radius_ = radius; update(); }
+    void setRadius(double radius)
+    {
+        radius_ = radius;
+        update();
+    }
     // Room at the end: less where buttons sit there.
     void setPadding(int end) { row_->setContentsMargins(16, kLabelTop + 4, end, 4); }
     void setContent(QWidget* content)
@@ -121,7 +125,8 @@ private:
 // the text, that very text).
 class TypedLengthLimit : public QValidator {
 public:
-    TypedLengthLimit(QLineEdit* edit, TextController* value, int limit) : QValidator(edit), value_(value), limit_(limit) {}
+    TypedLengthLimit(QLineEdit* edit, TextController* value, int limit) : QValidator(edit), value_(value), limit_(limit)
+    {}
     State validate(QString& input, int&) const override
     {
         const QString before = value_ ? value_->text() : QString();
@@ -138,21 +143,21 @@ private:
 void styleLineEdit(QLineEdit* edit)
 {
     const AppPalette& p = paletteOf();
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; margin: 0; "
-                                       "color: %1; selection-background-color: %2; selection-color: %3; "
-                                       "lineedit-password-character: 8226; }")
-                            .arg(cssColor(p.textPrimary), cssColor(withOpacity(p.primary, 0.30)),
-                                 cssColor(p.textPrimary)));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; margin: 0; "
+                       "color: %1; selection-background-color: %2; selection-color: %3; "
+                       "lineedit-password-character: 8226; }")
+            .arg(cssColor(p.textPrimary), cssColor(withOpacity(p.primary, 0.30)), cssColor(p.textPrimary)));
 }
 
 void styleTextEdit(QPlainTextEdit* edit)
 {
     const AppPalette& p = paletteOf();
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus { background: transparent; border: none; "
-                                       "padding: 0; margin: 0; color: %1; selection-background-color: %2; "
-                                       "selection-color: %3; }")
-                            .arg(cssColor(p.textPrimary), cssColor(withOpacity(p.primary, 0.30)),
-                                 cssColor(p.textPrimary)));
+    edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit, QPlainTextEdit:focus { background: transparent; border: none; "
+                       "padding: 0; margin: 0; color: %1; selection-background-color: %2; "
+                       "selection-color: %3; }")
+            .arg(cssColor(p.textPrimary), cssColor(withOpacity(p.primary, 0.30)), cssColor(p.textPrimary)));
 }
 
 // Grows a multi-line input with its text, from one line to `maxLines`, then scrolls.
@@ -200,8 +205,8 @@ IconButton* inlineButton(char32_t icon, const QString& tooltip, QWidget* parent)
 
 }  // namespace
 
-MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller,
-                                  int maxLines, QWidget* parent)
+MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller, int maxLines,
+                                  QWidget* parent)
 {
     auto* box = new ValueBox(label, parent);
     // Among the form's own inputs, which are rounded as the text fields are.
@@ -294,8 +299,12 @@ Qt::InputMethodHints inputHintsFor(FieldKeyboard keyboard, bool secret)
 
 FieldEditor::FieldEditor(QString fieldType, TextController* name, TextController* value, FieldEditorActions actions,
                          QWidget* parent)
-    : QWidget(parent), fieldType_(std::move(fieldType)), kind_(fieldInputKind(fieldType_)), name_(name),
-      value_(value), actions_(std::move(actions))
+    : QWidget(parent),
+      fieldType_(std::move(fieldType)),
+      kind_(fieldInputKind(fieldType_)),
+      name_(name),
+      value_(value),
+      actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("fieldEditor_") + fieldType_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -370,7 +379,8 @@ void FieldEditor::buildValueInput(QVBoxLayout* outer)
         dateText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         dateText_->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->row()->addWidget(dateText_, 1, Qt::AlignVCenter);
-        auto* glyph = new IconView(dateOnly ? icons::calendarToday : icons::accessTime, 22, &AppPalette::textSecondary, box);
+        auto* glyph =
+            new IconView(dateOnly ? icons::calendarToday : icons::accessTime, 22, &AppPalette::textSecondary, box);
         glyph->setAttribute(Qt::WA_TransparentForMouseEvents);
         box->row()->addWidget(glyph, 0, Qt::AlignVCenter);
         box->setPadding(12);

@@ -54,8 +54,8 @@ struct MultiLineInput {
     QWidget* box = nullptr;
     QPlainTextEdit* edit = nullptr;
 };
-MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller,
-                                  int maxLines, QWidget* parent = nullptr);
+MultiLineInput makeMultiLineInput(const QString& label, const QString& hint, TextController* controller, int maxLines,
+                                  QWidget* parent = nullptr);
 
 class FieldEditor : public QWidget {
     Q_OBJECT

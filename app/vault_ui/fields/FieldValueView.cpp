@@ -159,14 +159,16 @@ FieldRecord recordOf(QString fieldType, QString fieldName, QString fieldValue, q
 
 FieldValueView::FieldValueView(QString fieldType, QString fieldName, QString fieldValue, qint64 isEncrypted,
                                QWidget* parent)
-    : FieldValueView(recordOf(std::move(fieldType), std::move(fieldName), std::move(fieldValue), isEncrypted),
-                     parent)
-{
-}
+    : FieldValueView(recordOf(std::move(fieldType), std::move(fieldName), std::move(fieldValue), isEncrypted), parent)
+{}
 
 FieldValueView::FieldValueView(const FieldRecord& field, QWidget* parent)
-    : QWidget(parent), fieldType_(field.fieldType), fieldName_(field.fieldName), fieldValue_(field.fieldValue),
-      isEncrypted_(field.isEncrypted), markedUnopened_(field.unopened)
+    : QWidget(parent),
+      fieldType_(field.fieldType),
+      fieldName_(field.fieldName),
+      fieldValue_(field.fieldValue),
+      isEncrypted_(field.isEncrypted),
+      markedUnopened_(field.unopened)
 {
     setObjectName(QStringLiteral("FieldValueView"));
     // A value that wraps needs the height its width asks for, which may exceed the one-line
@@ -222,8 +224,8 @@ void FieldValueView::setInputs(QString fieldType, QString fieldName, QString fie
 
 void FieldValueView::setInputs(const FieldRecord& field)
 {
-    const bool reopen = field.fieldValue != fieldValue_ || field.isEncrypted != isEncrypted_
-                        || field.unopened != markedUnopened_;
+    const bool reopen =
+        field.fieldValue != fieldValue_ || field.isEncrypted != isEncrypted_ || field.unopened != markedUnopened_;
     fieldType_ = field.fieldType;
     fieldName_ = field.fieldName;
     fieldValue_ = field.fieldValue;
@@ -375,14 +377,21 @@ QWidget* FieldValueView::buildValuePart()
         bool mono;
     };
     static constexpr Look kLooks[] = {
-        {u"USERNAME", icons::person, false},       {u"PASSWORD", icons::lock, false},
-        {u"URL", icons::link, false},              {u"EMAIL", icons::email, false},
-        {u"PHONE", icons::phone, false},           {u"CARD_NUMBER", icons::creditCard, true},
-        {u"CVV", icons::security, true},           {u"API_KEY", icons::vpnKey, true},
+        {u"USERNAME", icons::person, false},
+        {u"PASSWORD", icons::lock, false},
+        {u"URL", icons::link, false},
+        {u"EMAIL", icons::email, false},
+        {u"PHONE", icons::phone, false},
+        {u"CARD_NUMBER", icons::creditCard, true},
+        {u"CVV", icons::security, true},
+        {u"API_KEY", icons::vpnKey, true},
         {u"SECURITY_QUESTION", icons::helpOutline, false},
-        {u"NUMBER", icons::numbers, true},         {u"STRING", icons::textFields, false},
-        {u"TEXT", icons::textFields, false},       {u"DATETIME", icons::accessTime, false},
-        {u"EXPIRATION_DATE", icons::event, false}, {u"ID_CARD", icons::badge, true},
+        {u"NUMBER", icons::numbers, true},
+        {u"STRING", icons::textFields, false},
+        {u"TEXT", icons::textFields, false},
+        {u"DATETIME", icons::accessTime, false},
+        {u"EXPIRATION_DATE", icons::event, false},
+        {u"ID_CARD", icons::badge, true},
     };
     for (const Look& look : kLooks) {
         if (type == look.type)

@@ -139,7 +139,8 @@ QCoro::Task<void> EditItemPage::save()
         const bool ok = co_await std::move(updating);
         if (!stillShown(self))
             co_return;
-        finishSave(ok ? std::optional<qint64>(id) : std::nullopt, QStringLiteral("更新成功"), QStringLiteral("更新失败"));
+        finishSave(ok ? std::optional<qint64>(id) : std::nullopt, QStringLiteral("更新成功"),
+                   QStringLiteral("更新失败"));
         co_return;
     } catch (...) {
         error = std::current_exception();

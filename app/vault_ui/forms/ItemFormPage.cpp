@@ -62,7 +62,8 @@ QPushButton* barButton(const QString& text, char32_t icon, bool primary)
         stylePrimaryButton(button);
     else
         styleSecondaryButton(button);
-    button->setIcon(AppIcons::icon(icon, primary ? ColorRef(&AppPalette::textOnAccent) : ColorRef(&AppPalette::primary)));
+    button->setIcon(
+        AppIcons::icon(icon, primary ? ColorRef(&AppPalette::textOnAccent) : ColorRef(&AppPalette::primary)));
     button->setIconSize(QSize(20, 20));
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -212,7 +213,8 @@ QWidget* ItemFormPage::rowView(ItemFormRow& row)
         line->setContentsMargins(16, 0, 16, 4);
         line->setSpacing(6);
         line->addWidget(new IconView(icons::lockOutline, 16, ColorRef(&AppPalette::warning), mark));
-        line->addWidget(new TextLabel(kUnopenedFieldMark, AppTypography::bodySmall, ColorRef(&AppPalette::warning), mark), 1);
+        line->addWidget(
+            new TextLabel(kUnopenedFieldMark, AppTypography::bodySmall, ColorRef(&AppPalette::warning), mark), 1);
         column->addWidget(mark);
     }
     row.view = view;
@@ -289,8 +291,8 @@ void ItemFormPage::showForm(const ItemFormTexts& texts, QList<TagRecord> tags)
     basic->contentLayout()->addWidget(nameInput_);
     list->addWidget(basic);
 
-    SurfaceCard* fields = sectionCard(QStringLiteral("账号与安全字段"), texts.fieldsSubtitle, icons::listAltOutlined,
-                                      &fieldsHeader_);
+    SurfaceCard* fields =
+        sectionCard(QStringLiteral("账号与安全字段"), texts.fieldsSubtitle, icons::listAltOutlined, &fieldsHeader_);
     auto* rowsBox = new QWidget(fields);
     rowsLayout_ = new QVBoxLayout(rowsBox);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +303,8 @@ void ItemFormPage::showForm(const ItemFormTexts& texts, QList<TagRecord> tags)
     fields->contentLayout()->addWidget(addFieldButton_);
     list->addWidget(fields);
 
-    SurfaceCard* notes = sectionCard(QStringLiteral("备注与标签"), texts.notesSubtitle, icons::sellOutlined, &notesHeader_);
+    SurfaceCard* notes =
+        sectionCard(QStringLiteral("备注与标签"), texts.notesSubtitle, icons::sellOutlined, &notesHeader_);
     // A note may run over several lines: Return makes a new line there, Tab moves on.
     const MultiLineInput remark = makeMultiLineInput(QStringLiteral("备注"), QStringLiteral("请输入备注信息"),
                                                      remark_.get(), kRemarkMaxLines, notes);
@@ -397,8 +400,11 @@ std::vector<FormRowSnapshot> ItemFormPage::snapshotRows() const
     std::vector<FormRowSnapshot> taken;
     taken.reserve(rows_.size());
     for (const auto& row : rows_)
-        taken.push_back(FormRowSnapshot{.fieldId = row->fieldId, .fieldType = row->fieldType, .name = row->name->text(),
-                                        .value = row->value->text(), .unopened = row->unopened,
+        taken.push_back(FormRowSnapshot{.fieldId = row->fieldId,
+                                        .fieldType = row->fieldType,
+                                        .name = row->name->text(),
+                                        .value = row->value->text(),
+                                        .unopened = row->unopened,
                                         .keptValue = row->keptValue});
     return taken;
 }
@@ -429,9 +435,16 @@ QCoro::Task<std::optional<QList<FieldRecord>>> ItemFormPage::sealRows(QPointer<I
         std::optional<qint64> id = newRowId;
         if (row.fieldId)
             id = row.fieldId->toLongLong();
-        fields.append(FieldRecord{.id = id, .vaultId = vaultId, .itemId = itemId, .fieldName = row.name,
-                                  .fieldType = row.fieldType, .fieldValue = value, .isEncrypted = sealed ? 1 : 0,
-                                  .sortOrder = static_cast<qint64>(j), .createdAt = now, .updatedAt = now,
+        fields.append(FieldRecord{.id = id,
+                                  .vaultId = vaultId,
+                                  .itemId = itemId,
+                                  .fieldName = row.name,
+                                  .fieldType = row.fieldType,
+                                  .fieldValue = value,
+                                  .isEncrypted = sealed ? 1 : 0,
+                                  .sortOrder = static_cast<qint64>(j),
+                                  .createdAt = now,
+                                  .updatedAt = now,
                                   // A value that never reached this client is refused by the update.
                                   .unopened = row.unopened && !row.keptValue});
     }
@@ -449,7 +462,9 @@ std::optional<ItemFormPage::SaveStart> ItemFormPage::beginSave()
         setSaving(false);
         return std::nullopt;
     }
-    SaveStart start{.vaultId = vault->id, .key = std::move(key), .name = name_->text().trimmed(),
+    SaveStart start{.vaultId = vault->id,
+                    .key = std::move(key),
+                    .name = name_->text().trimmed(),
                     .remark = remark_->text().trimmed()};
     if (start.name.isEmpty()) {
         showToast(this, QStringLiteral("项目名称不能为空"), ToastType::warn);

@@ -44,7 +44,7 @@ inline const QString kUnopenedFieldMark = QStringLiteral("无法解密，保留�
 // One editable field of a form. The row owns its two controllers; they go with it.
 struct ItemFormRow {
     std::optional<QString> fieldId;  // the stored field's id in decimal; none for a new row
-    QString fieldType;               // fixed for the row's life
+    QString fieldType;  // fixed for the row's life
     std::unique_ptr<TextController> name;
     std::unique_ptr<TextController> value;
     // The stored value could not be opened here. `keptValue` is the value exactly as it is
@@ -64,7 +64,7 @@ std::unique_ptr<ItemFormRow> makeFormRow(QString fieldType, const QString& name,
 // The texts that differ between the pages.
 struct ItemFormTexts {
     QString title;
-    QString typeLabel;   // subtitle of "基本信息"
+    QString typeLabel;  // subtitle of "基本信息"
     char32_t typeIcon = 0;
     QString fieldsSubtitle;
     QString notesSubtitle;
@@ -151,11 +151,9 @@ protected:
     // sensitive types sealed with `key` one after the other, is_encrypted 1 for them; a kept
     // unopened value goes back as it came. A row without a field id gets `newRowId`. None
     // when the page went away during a seal. Raises what sealing raises.
-    static QCoro::Task<std::optional<QList<FieldRecord>>> sealRows(QPointer<ItemFormPage> page,
-                                                                   std::vector<FormRowSnapshot> rows,
-                                                                   std::shared_ptr<VaultKeyService> key,
-                                                                   std::optional<qint64> newRowId, qint64 vaultId,
-                                                                   qint64 itemId, qint64 now);
+    static QCoro::Task<std::optional<QList<FieldRecord>>>
+    sealRows(QPointer<ItemFormPage> page, std::vector<FormRowSnapshot> rows, std::shared_ptr<VaultKeyService> key,
+             std::optional<qint64> newRowId, qint64 vaultId, qint64 itemId, qint64 now);
 
     QList<TagRecord> formTags() const;
     // The first steps of a save: the busy state, the open vault and its key, the trimmed name

@@ -40,8 +40,7 @@ QString suggestionListStyle(const AppPalette& p)
 
 }  // namespace
 
-TagChip::TagChip(const QString& name, std::function<void()> onRemove, QWidget* parent)
-    : QWidget(parent), name_(name)
+TagChip::TagChip(const QString& name, std::function<void()> onRemove, QWidget* parent) : QWidget(parent), name_(name)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 2, 4, 2);
@@ -87,7 +86,9 @@ void TagChipRow::setChips(const QList<TagChip*>& chips)
 }
 
 TagEditor::TagEditor(std::function<QList<TagRecord>()> vaultTags, QList<TagRecord> tags, QWidget* parent)
-    : QWidget(parent), vaultTags_(std::move(vaultTags)), tags_(std::move(tags)),
+    : QWidget(parent),
+      vaultTags_(std::move(vaultTags)),
+      tags_(std::move(tags)),
       controller_(std::make_unique<TextController>())
 {
     auto* column = new QVBoxLayout(this);
@@ -141,8 +142,13 @@ void TagEditor::addTagByName(const QString& text)
         addTag(*found);
         return;
     }
-    addTag(TagRecord{.id = 0, .vaultId = 0, .name = name, .color = QString(), .itemCount = std::nullopt,
-                     .createdAt = 0, .updatedAt = 0});
+    addTag(TagRecord{.id = 0,
+                     .vaultId = 0,
+                     .name = name,
+                     .color = QString(),
+                     .itemCount = std::nullopt,
+                     .createdAt = 0,
+                     .updatedAt = 0});
 }
 
 void TagEditor::addTag(const TagRecord& tag)

@@ -188,7 +188,8 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
       meter_(new StrengthMeter),
       strengthLabel_(new TextLabel(QString(), AppTypography::bodyMedium.withWeight(600))),
       create_(new ActionButton(QStringLiteral("创建"), QStringLiteral("创建中..."), true, icons::hourglassTop)),
-      back_(new QPushButton(QStringLiteral("返回登录"))), backGap_(new QWidget)
+      back_(new QPushButton(QStringLiteral("返回登录"))),
+      backGap_(new QWidget)
 {
     avatar_->setIconKey(avatarKey_);
     avatar_->setCursor(Qt::PointingHandCursor);
@@ -208,9 +209,9 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
     column->addSpacing(24);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    column->addWidget(new TextLabel(QStringLiteral("点击头像选择"), AppTypography::bodyMedium,
-                                    ColorRef(&AppPalette::textSecondary)),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new TextLabel(QStringLiteral("点击头像选择"), AppTypography::bodyMedium, ColorRef(&AppPalette::textSecondary)),
+        0, Qt::AlignHCenter);
     column->addSpacing(16);
     column->addWidget(name_);
     column->addSpacing(16);
@@ -229,7 +230,8 @@ CreateVaultForm::CreateVaultForm(QWidget* parent)
     column->addLayout(strengthRow);
     column->addSpacing(8);
 
-    auto* rule = new NoteBox(ColorRef(&AppPalette::backgroundSunken).withOpacity(0.5), ColorRef(), QMargins(8, 4, 8, 4));
+    auto* rule =
+        new NoteBox(ColorRef(&AppPalette::backgroundSunken).withOpacity(0.5), ColorRef(), QMargins(8, 4, 8, 4));
     auto* ruleText = new TextLabel(QStringLiteral("主密码需8-24位，包含大写字母、小写字母、数字和特殊符号"),
                                    AppTypography::bodySmall, ColorRef(&AppPalette::textSecondary));
     ruleText->setWordWrap(true);

@@ -83,7 +83,8 @@ void ActionButton::setBusy(bool busy)
     if (busy)
         setIcon(QIcon());
     else if (icon_)
-        setIcon(AppIcons::icon(*icon_, primary_ ? ColorRef(&AppPalette::textOnAccent) : ColorRef(&AppPalette::primary)));
+        setIcon(
+            AppIcons::icon(*icon_, primary_ ? ColorRef(&AppPalette::textOnAccent) : ColorRef(&AppPalette::primary)));
     spinner_->setVisible(busy);
     placeSpinner();
 }

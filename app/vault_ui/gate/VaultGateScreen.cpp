@@ -53,14 +53,15 @@ QCoro::Task<bool> ask(QWidget* parent, QString title, QString text, QString no, 
 void styleChooser(QComboBox* chooser)
 {
     const AppPalette& pal = paletteOf();
-    chooser->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
-                                          " padding: 0 16px; min-height: 48px; font-size: 16px; }"
-                                          "QComboBox::drop-down { border: none; width: 40px; }"
-                                          "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
-                                          "QComboBox QAbstractItemView { background: %1; color: %2;"
-                                          " selection-background-color: %4; selection-color: %2; }")
-                               .arg(cssColor(pal.backgroundCard), cssColor(pal.textPrimary), cssColor(pal.border),
-                                    cssColor(pal.primarySubtle)));
+    chooser->setStyleSheet(
+        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                       " padding: 0 16px; min-height: 48px; font-size: 16px; }"
+                       "QComboBox::drop-down { border: none; width: 40px; }"
+                       "QComboBox::down-arrow { image: none; width: 0; height: 0; }"
+                       "QComboBox QAbstractItemView { background: %1; color: %2;"
+                       " selection-background-color: %4; selection-color: %2; }")
+            .arg(cssColor(pal.backgroundCard), cssColor(pal.textPrimary), cssColor(pal.border),
+                 cssColor(pal.primarySubtle)));
 }
 
 }  // namespace
@@ -158,7 +159,8 @@ VaultGateScreen::VaultGateScreen(AppContext* context, QWidget* parent)
     verifySpinner->setFixedSize(16, 16);
     verifying_->row()->addWidget(verifySpinner, 0, Qt::AlignVCenter);
     verifying_->row()->addWidget(
-        new TextLabel(QStringLiteral("正在进行安全验证..."), AppTypography::bodyMedium, ColorRef(&AppPalette::primary)), 1);
+        new TextLabel(QStringLiteral("正在进行安全验证..."), AppTypography::bodyMedium, ColorRef(&AppPalette::primary)),
+        1);
     column->addWidget(verifying_);
     verifyingGap_->hide();
     verifying_->hide();
@@ -272,8 +274,9 @@ void VaultGateScreen::autoSelectVault(const QList<VaultRecord>& vaults)
                 break;
             }
     if (!taken)
-        taken = &*std::max_element(vaults.begin(), vaults.end(),
-                                   [](const VaultRecord& a, const VaultRecord& b) { return a.createdAt < b.createdAt; });
+        taken = &*std::max_element(vaults.begin(), vaults.end(), [](const VaultRecord& a, const VaultRecord& b) {
+            return a.createdAt < b.createdAt;
+        });
     selected_ = *taken;
 }
 
@@ -289,8 +292,8 @@ void VaultGateScreen::rebuild()
 {
     const QList<VaultRecord> vaults = vaultList_ ? vaultList_->vaults() : QList<VaultRecord>();
     // A retry after a failed fetch shows the progress, not the old failure.
-    const bool loading = !vaultList_ || vaultList_->isLoading() ||
-                         (reloading_ && vaults.isEmpty() && vaultList_->lastFetchFailed());
+    const bool loading =
+        !vaultList_ || vaultList_->isLoading() || (reloading_ && vaults.isEmpty() && vaultList_->lastFetchFailed());
     logOut_->setVisible(!loading);
     if (loading) {
         pages_->setCurrentWidget(loadingPage_);
@@ -301,8 +304,9 @@ void VaultGateScreen::rebuild()
     if (!vaults.isEmpty() && lastIdRead_) {
         if (!autoSelected_) {
             autoSelectVault(vaults);
-        } else if (selected_ && std::none_of(vaults.begin(), vaults.end(),
-                                             [&](const VaultRecord& v) { return v.id == selected_->id; })) {
+        } else if (selected_ && std::none_of(vaults.begin(), vaults.end(), [&](const VaultRecord& v) {
+                       return v.id == selected_->id;
+                   })) {
             autoSelected_ = false;
             autoSelectVault(vaults);
         }
@@ -600,8 +604,9 @@ QCoro::Task<void> VaultGateScreen::submitCreateVault()
 QCoro::Task<void> VaultGateScreen::confirmAndLogOut()
 {
     const QPointer<VaultGateScreen> self(this);
-    const bool confirmed = co_await ask(this, QStringLiteral("确认退出"), QStringLiteral("确定要退出登录吗？退出后需要重新登录。"),
-                                        QStringLiteral("取消"), QStringLiteral("退出登录"), true);
+    const bool confirmed =
+        co_await ask(this, QStringLiteral("确认退出"), QStringLiteral("确定要退出登录吗？退出后需要重新登录。"),
+                     QStringLiteral("取消"), QStringLiteral("退出登录"), true);
     if (!self || !confirmed)
         co_return;
     try {

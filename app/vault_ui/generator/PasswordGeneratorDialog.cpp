@@ -176,10 +176,7 @@ PasswordLengthSlider::PasswordLengthSlider(int length, std::function<void(int)> 
     onThemeChange(this, [this] { restyle(); });
 }
 
-int PasswordLengthSlider::length() const
-{
-    return kMinimum + kStep * slider_->value();
-}
+int PasswordLengthSlider::length() const { return kMinimum + kStep * slider_->value(); }
 
 void PasswordLengthSlider::restyle()
 {
@@ -274,7 +271,8 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
     setObjectName(QStringLiteral("passwordGeneratorDialog"));
 
     // Header.
-    auto* title = new TextLabel(QStringLiteral("密码生成器"), AppTypography::titleMedium, ColorRef(&AppPalette::textPrimary));
+    auto* title =
+        new TextLabel(QStringLiteral("密码生成器"), AppTypography::titleMedium, ColorRef(&AppPalette::textPrimary));
     close_ = new IconButton(icons::close, QStringLiteral("关闭"), ColorRef(&AppPalette::textSecondary));
     close_->setToolTip(QStringLiteral("关闭"));
     connect(close_, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -282,7 +280,7 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(12);
     header->addWidget(new TintedIconBox(icons::passwordOutlined, {40, 22, 12, ColorRef(&AppPalette::onPrimaryContainer),
-                                                      ColorRef(&AppPalette::primaryContainer)}),
+                                                                  ColorRef(&AppPalette::primaryContainer)}),
                       0, Qt::AlignVCenter);
     header->addWidget(title, 1, Qt::AlignVCenter);
     header->addWidget(close_, 0, Qt::AlignVCenter);
@@ -293,8 +291,8 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
         regeneratePassword();
     });
 
-    auto* classesLabel = new TextLabel(QStringLiteral("字符类型"), AppTypography::labelMedium,
-                                       ColorRef(&AppPalette::textSecondary));
+    auto* classesLabel =
+        new TextLabel(QStringLiteral("字符类型"), AppTypography::labelMedium, ColorRef(&AppPalette::textSecondary));
     // Fixed-width tiles placed left to right, wrapping onto new rows with a gap between them.
     auto* wrap = new QWidget;
     auto* wrapLayout = new WrapLayout(wrap, kTileGap, kTileGap);
@@ -316,7 +314,8 @@ PasswordGeneratorDialog::PasswordGeneratorDialog(PasswordUseAction use, QWidget*
         wrapLayout->addWidget(tile);
     }
 
-    regenerate_ = new QPushButton(AppIcons::icon(icons::refresh, ColorRef(&AppPalette::primary)), QStringLiteral("换一个"));
+    regenerate_ =
+        new QPushButton(AppIcons::icon(icons::refresh, ColorRef(&AppPalette::primary)), QStringLiteral("换一个"));
     use_ = new QPushButton(AppIcons::icon(icons::check, ColorRef(&AppPalette::textOnAccent)), QStringLiteral("使用"));
     styleSecondaryButton(regenerate_);
     stylePrimaryButton(use_);

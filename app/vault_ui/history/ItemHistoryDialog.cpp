@@ -81,10 +81,7 @@ std::optional<QString> labelIn(const QHash<QString, QString>& labels, const QStr
     return *it;
 }
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -173,8 +170,8 @@ AppPalette::Token historyEntryColor(const QString& action)
 
 // ---- HistoryValueLine
 
-HistoryValueLine::HistoryValueLine(std::optional<QString> label, QString value, AppPalette::Token color,
-                                   bool sensitive, QWidget* parent)
+HistoryValueLine::HistoryValueLine(std::optional<QString> label, QString value, AppPalette::Token color, bool sensitive,
+                                   QWidget* parent)
     : QWidget(parent), text_(std::move(value)), sensitive_(sensitive)
 {
     auto* column = new QVBoxLayout(this);
@@ -191,7 +188,8 @@ HistoryValueLine::HistoryValueLine(std::optional<QString> label, QString value, 
     value_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(value_, 1);
     if (sensitive_ && !text_.isEmpty()) {
-        reveal_ = new IconButton(icons::visibilityOutlined, QStringLiteral("显示明文"), ColorRef(&AppPalette::textSecondary), this);
+        reveal_ = new IconButton(icons::visibilityOutlined, QStringLiteral("显示明文"),
+                                 ColorRef(&AppPalette::textSecondary), this);
         reveal_->setSizes(28, 18);
         connect(reveal_, &QAbstractButton::clicked, this, [this] { setRevealed(!revealed_); });
         row->addWidget(reveal_, 0, Qt::AlignTop);
@@ -320,7 +318,7 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
     header->setContentsMargins(kSidePadding, 20, 12, 12);
     header->setSpacing(12);
     header->addWidget(new TintedIconBox(icons::history, {40, 22, 12, ColorRef(&AppPalette::primary),
-                                                      ColorRef(&AppPalette::primarySubtle)}),
+                                                         ColorRef(&AppPalette::primarySubtle)}),
                       0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);

@@ -69,9 +69,9 @@ public:
     bool isMasked() const { return sensitive_ && !revealed_; }
     void setRevealed(bool revealed);
 
-    TextLabel* labelView() const { return label_; }        // null without a label
+    TextLabel* labelView() const { return label_; }  // null without a label
     TextLabel* valueView() const { return value_; }
-    IconButton* revealButton() const { return reveal_; }   // null unless sensitive and not empty
+    IconButton* revealButton() const { return reveal_; }  // null unless sensitive and not empty
 
 private:
     void refresh();

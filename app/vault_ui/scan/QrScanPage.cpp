@@ -66,8 +66,8 @@ QrScanPage::QrScanPage(std::unique_ptr<QrFrameSource> source, QWidget* parent)
     column->addWidget(view_, 1);
 
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        lifecycle_ = connect(app, &QGuiApplication::applicationStateChanged, this,
-                             &QrScanPage::onApplicationStateChanged);
+        lifecycle_ =
+            connect(app, &QGuiApplication::applicationStateChanged, this, &QrScanPage::onApplicationStateChanged);
     captures_ = connect(controller_.get(), &QrScannerController::captured, this, &QrScanPage::onQrDetected);
     controller_->start();
 }

@@ -37,8 +37,8 @@ QColor monogramForeground(const QString& name, const AppPalette& palette)
 
 bool isLoadableIconText(const QString& icon) { return isLoadableImageAddress(icon); }
 
-ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size,
-                       std::optional<QList<FieldRecord>> fields, QWidget* parent)
+ItemAvatar::ItemAvatar(const QString& icon, const QString& name, double size, std::optional<QList<FieldRecord>> fields,
+                       QWidget* parent)
     : QWidget(parent), icon_(icon), name_(name), size_(size), fields_(std::move(fields))
 {
     const int side = static_cast<int>(std::ceil(size_));
@@ -148,4 +148,3 @@ void ItemAvatar::paintOn(QPainter& painter) const
 }
 
 }  // namespace tamsora
-

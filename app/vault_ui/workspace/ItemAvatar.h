@@ -36,8 +36,8 @@ public:
     // The largest image body taken from the network; a larger one is dropped.
     static constexpr qint64 kMaxImageBytes = RemoteImages::kMaxImageBytes;
 
-    ItemAvatar(const QString& icon, const QString& name, double size,
-               std::optional<QList<FieldRecord>> fields, QWidget* parent = nullptr);
+    ItemAvatar(const QString& icon, const QString& name, double size, std::optional<QList<FieldRecord>> fields,
+               QWidget* parent = nullptr);
 
     // Shows another item; its image comes from the cache at once, or is fetched.
     void setSubject(const QString& icon, const QString& name, std::optional<QList<FieldRecord>> fields);

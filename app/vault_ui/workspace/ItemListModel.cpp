@@ -178,9 +178,7 @@ const ItemRecord* ItemListModel::recordAt(int row) const
     const QList<ItemRecord>& items = state_->items();
     const qint64 id = ids_[row];
     const qsizetype p = positions_[row];
-    const auto isIt = [&](qsizetype at) {
-        return items[at].id ? *items[at].id == id : -1 - at == id;
-    };
+    const auto isIt = [&](qsizetype at) { return items[at].id ? *items[at].id == id : -1 - at == id; };
     // The state may have changed since the last sync (it is merged once per turn): the
     // position is checked, and the item looked up when it moved.
     if (p < items.size() && isIt(p))

@@ -26,8 +26,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,7 +79,7 @@ protected:
 bool isTextInput(const QWidget* widget)
 {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
 bool liesInDialog(const QWidget* widget)
@@ -183,8 +183,13 @@ ItemListViewTitle itemListViewTitle(int listFilter, std::optional<qint64> tagId,
 
 ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qint64> selectedTagId,
                            std::function<void(const QString&)> addAction, QWidget* parent)
-    : QWidget(parent), context_(context), items_(context ? context->itemListState : nullptr), listFilter_(listFilter),
-      selectedTagId_(selectedTagId), addAction_(std::move(addAction)), pendingRebuild_(this, [this] { rebuild(); })
+    : QWidget(parent),
+      context_(context),
+      items_(context ? context->itemListState : nullptr),
+      listFilter_(listFilter),
+      selectedTagId_(selectedTagId),
+      addAction_(std::move(addAction)),
+      pendingRebuild_(this, [this] { rebuild(); })
 {
     setObjectName(QStringLiteral("ItemListPage"));
     views_ = new QStackedLayout(this);
@@ -353,8 +358,8 @@ ItemListPage::ItemListPage(AppContext* context, int listFilter, std::optional<qi
     connect(rowsView_, &ItemRowsView::openRequested, this, &ItemListPage::openSelectedRow);
     column->addSpacing(8);
     column->addWidget(rowsView_, 1);
-    emptyText_ = new TextLabel(QStringLiteral("暂无项目"), AppTypography::bodyLarge, ColorRef(&AppPalette::textSecondary),
-                               content_);
+    emptyText_ = new TextLabel(QStringLiteral("暂无项目"), AppTypography::bodyLarge,
+                               ColorRef(&AppPalette::textSecondary), content_);
     emptyText_->setObjectName(QStringLiteral("itemListEmpty"));
     emptyText_->setAlignment(Qt::AlignCenter);
     // The empty text takes the room the rows would; the cards above keep their own height.
@@ -481,7 +486,8 @@ void ItemListPage::loadItemList()
                     } catch (...) {
                         logError(QStringLiteral("后台网络更新失败: ") + errorText(std::current_exception()));
                         if (page)
-                            showColoredSnackBar(page, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning), 2000);
+                            showColoredSnackBar(page, QStringLiteral("网络更新失败"), ColorRef(&AppPalette::warning),
+                                                2000);
                     }
                 }(self, state);
                 co_return;

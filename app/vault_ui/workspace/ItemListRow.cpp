@@ -12,8 +12,8 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace tamsora {
@@ -103,7 +103,8 @@ ItemListRow::ItemListRow(const ItemRecord& item, std::function<void()> onTap, bo
     row->addWidget(favouriteChip_, 0, Qt::AlignVCenter);
     favouriteGap_ = new QSpacerItem(4, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     row->addSpacerItem(favouriteGap_);
-    archivedChip_ = new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
+    archivedChip_ =
+        new StatusChip(QStringLiteral("归档"), kArchivedChipIcon, &AppPalette::textSecondary, false, surface_);
     row->addWidget(archivedChip_, 0, Qt::AlignVCenter);
     ClickableSurface::passThrough(favouriteChip_);
     ClickableSurface::passThrough(archivedChip_);
@@ -246,7 +247,7 @@ ItemTypePicker::ItemTypePicker(std::function<void(const QString&)> onChosen, QWi
     for (const QString& key : ItemTypeCatalog::keys()) {
         const QString label = ItemTypeCatalog::labelOrKey(key);
         auto* tile = new ChoiceTile(ItemTypeCatalog::icon(key).value_or(0xE047), label,
-                                  QStringLiteral("创建新的") + label + QStringLiteral("项目"), look, list);
+                                    QStringLiteral("创建新的") + label + QStringLiteral("项目"), look, list);
         tile->setObjectName(QStringLiteral("itemTypeTile_") + key);
         connect(tile, &QAbstractButton::clicked, this, [this, key] { chooseItemType(key); });
         tiles->addWidget(tile);

@@ -2,9 +2,9 @@
 // One item of the list (avatar, name and sub-name, favourite and archived chips, chevron),
 // and the dialog that chooses the type of a new item.
 
-#include "shell/design/OverlayDialog.h"
 #include "core/items/ItemRecord.h"
 #include "shell/design/ClickableSurface.h"
+#include "shell/design/OverlayDialog.h"
 
 #include <QDialog>
 

@@ -257,12 +257,13 @@ void WorkspaceFrame::paintEvent(QPaintEvent*)
 ItemListPage* WorkspaceFrame::makeListPage(const WorkspaceState& state, QWidget* parent)
 {
     QPointer<VaultWorkspace> workspace = workspace_;
-    return new ItemListPage(workspace_ ? workspace_->context() : nullptr, state.listFilter, state.selectedTagId,
-                            [workspace](const QString& type) {
-                                if (workspace)
-                                    workspace->openAddPanel(type);
-                            },
-                            parent);
+    return new ItemListPage(
+        workspace_ ? workspace_->context() : nullptr, state.listFilter, state.selectedTagId,
+        [workspace](const QString& type) {
+            if (workspace)
+                workspace->openAddPanel(type);
+        },
+        parent);
 }
 
 // ---- compact ----
@@ -297,8 +298,8 @@ void CompactMainLayout::setState(const WorkspaceState& state)
     const bool panelChanged = !samePanel(state_, state) || (state.shownPanel() && !panel_);
     state_ = state;
     list_->setArguments(state.listFilter, state.selectedTagId);
-    subtitle_->setText(compactViewSubtitle(state.listFilter, state.selectedTagId,
-                                           workspace_ ? workspace_->itemListState() : nullptr));
+    subtitle_->setText(
+        compactViewSubtitle(state.listFilter, state.selectedTagId, workspace_ ? workspace_->itemListState() : nullptr));
     if (panelChanged) {
         for (int layer = 1; layer <= 3; ++layer) {
             QWidget* old = layers_->widget(layer);

@@ -26,7 +26,8 @@ public:
         setFixedSize(40, 40);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new IconView(icons::securityRounded, 20, &AppPalette::textOnAccent, this), 0, Qt::AlignCenter);
+        layout->addWidget(new IconView(icons::securityRounded, 20, &AppPalette::textOnAccent, this), 0,
+                          Qt::AlignCenter);
     }
 
 protected:
@@ -137,7 +138,10 @@ QString tagCountText(const std::optional<qint64>& count)
     return *count < 1000 ? QString::number(*count) : QStringLiteral("999+");
 }
 
-QString tagCountTooltip(const std::optional<qint64>& count) { return count ? QString::number(*count) : QStringLiteral("-"); }
+QString tagCountTooltip(const std::optional<qint64>& count)
+{
+    return count ? QString::number(*count) : QStringLiteral("-");
+}
 
 void TagsExpanded::setValue(bool value)
 {
@@ -153,8 +157,13 @@ TagsExpanded& tagsExpanded()
 
 SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, std::optional<qint64> selectedTagId,
                                SelectListAction select, std::function<void()> openSettings, QWidget* parent)
-    : QWidget(parent), form_(form), items_(items), listFilter_(listFilter), selectedTagId_(selectedTagId),
-      select_(std::move(select)), openSettings_(std::move(openSettings))
+    : QWidget(parent),
+      form_(form),
+      items_(items),
+      listFilter_(listFilter),
+      selectedTagId_(selectedTagId),
+      select_(std::move(select)),
+      openSettings_(std::move(openSettings))
 {
     const bool drawer = form_ == Form::drawer;
     auto* outer = new QVBoxLayout(this);
@@ -235,7 +244,8 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     headerRow->addWidget(countChip_, 0, Qt::AlignVCenter);
     headerRow->addStretch(1);
     if (!drawer) {
-        collapse_ = new IconButton(icons::keyboardArrowUpRounded, QStringLiteral("收起标签"), &AppPalette::textSecondary, tagHeader_);
+        collapse_ = new IconButton(icons::keyboardArrowUpRounded, QStringLiteral("收起标签"),
+                                   &AppPalette::textSecondary, tagHeader_);
         collapse_->setSizes(40, 20);
         connect(collapse_, &QAbstractButton::clicked, this, [] { tagsExpanded().setValue(!tagsExpanded().value()); });
         headerRow->addWidget(collapse_);
@@ -374,7 +384,8 @@ void SidebarContent::paintEvent(QPaintEvent*)
 
 Sidebar::Sidebar(ItemListState* items, int listFilter, std::optional<qint64> selectedTagId, SelectListAction select,
                  std::function<void()> openSettings, QWidget* parent)
-    : SidebarContent(Form::sidebar, items, listFilter, selectedTagId, std::move(select), std::move(openSettings), parent)
+    : SidebarContent(Form::sidebar, items, listFilter, selectedTagId, std::move(select), std::move(openSettings),
+                     parent)
 {
     setObjectName(QStringLiteral("Sidebar"));
     setFixedWidth(kWidth);

@@ -95,9 +95,9 @@ private:
     // Every change of the items notifies (each search keystroke too): the notifications of
     // one turn are taken once, and the rows are made again only when what they show changed.
     OncePerTurn tagUpdate_{this, [this] {
-        if (shownTagsNow() != shownTags_)
-            rebuildTags();
-    }};
+                               if (shownTagsNow() != shownTags_)
+                                   rebuildTags();
+                           }};
 };
 
 // The fixed column.

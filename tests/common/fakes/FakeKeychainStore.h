@@ -2,8 +2,8 @@
 // An in-memory keychain-style store for tests; available unless told otherwise. When made
 // unavailable it behaves as the store of a platform without one: every operation fails.
 
-#include "platform/KeychainStore.h"
 #include "fakes/FakeTextStore.h"
+#include "platform/KeychainStore.h"
 
 namespace tamsora::fakes {
 

@@ -6,12 +6,12 @@
 //     tamsora::fakes::FakePlatform platform;
 //     platform.secureStore->setFailWrites(true);
 
-#include "platform/PlatformServices.h"
 #include "fakes/FakeDeviceAuthenticator.h"
 #include "fakes/FakeDeviceInfo.h"
 #include "fakes/FakeKeychainStore.h"
 #include "fakes/FakePreferencesStore.h"
 #include "fakes/FakeSecureStore.h"
+#include "platform/PlatformServices.h"
 
 #include <memory>
 

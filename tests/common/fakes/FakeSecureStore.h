@@ -1,8 +1,8 @@
 #pragma once
 // An in-memory secure credential store for tests.
 
-#include "platform/SecureStore.h"
 #include "fakes/FakeTextStore.h"
+#include "platform/SecureStore.h"
 
 namespace tamsora::fakes {
 
