@@ -362,15 +362,18 @@ TEST(ItemListViews, TheKeptVisibleListFollowsEveryChange)
                  state.addItem(i);
          }},
     };
+    // Compared as vectors: QList's == hands memcmp a null pointer for two empty lists,
+    // which UBSan reports.
+    const auto asVector = [](const auto& list) { return std::vector(list.begin(), list.end()); };
     for (const auto& s : steps) {
         s.step();
         const QList<qsizetype> kept = state.visibleItemPositions();
-        EXPECT_EQ(kept, visibleItemPositions(state.items(), state.tags(), state.view())) << s.what;
+        EXPECT_EQ(asVector(kept), asVector(visibleItemPositions(state.items(), state.tags(), state.view()))) << s.what;
         QList<qint64> keys;
         for (const qsizetype p : kept)
             keys.append(state.items()[p].id.value_or(-1 - p));
-        EXPECT_EQ(state.visibleItemKeys(), keys) << s.what;
-        EXPECT_EQ(state.visibleItemPositions(), kept) << s.what << " (asked again)";
+        EXPECT_EQ(asVector(state.visibleItemKeys()), asVector(keys)) << s.what;
+        EXPECT_EQ(asVector(state.visibleItemPositions()), asVector(kept)) << s.what << " (asked again)";
     }
 }
 
