@@ -3,6 +3,8 @@
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 
+#include <QMutex>
+
 namespace tamsora {
 
 namespace {
@@ -62,7 +64,20 @@ PasswordItemCreate fillItemRequest(const ItemRecord& item, const QList<FieldReco
 
 }  // namespace
 
-std::optional<RsaKey> clientOpeningKey() { return RsaKey::fromPrivatePem(appConfig().clientPrivateKeyPem()); }
+std::optional<RsaKey> clientOpeningKey()
+{
+    // Parsed once per key text: every item read back (an import reads back thousands) asks.
+    static QMutex mutex;
+    static QString parsedPem;
+    static std::optional<RsaKey> parsed;
+    const QString pem = appConfig().clientPrivateKeyPem();
+    const QMutexLocker lock(&mutex);
+    if (!parsed || pem != parsedPem) {
+        parsed = RsaKey::fromPrivatePem(pem);
+        parsedPem = pem;
+    }
+    return parsed;
+}
 
 HeldValues::HeldValues(QList<ItemRecord> items, qint64 vaultId) : items_(std::move(items))
 {
