@@ -29,8 +29,19 @@ struct BoundedJson {
     std::optional<JsonReadFailure> failure;
 };
 
-// Parses `bytes` when they nest at most `maxDepth` levels.
+// Parses `bytes` when they nest at most `maxDepth` levels. A text of kSplitParseJsonBytes or
+// more goes through parseSplitAtLargestArray first.
 BoundedJson parseBoundedJson(QByteArrayView bytes, int maxDepth = kMaxJsonDepth);
+
+// Texts this large are worth parsing on several cores.
+inline constexpr qsizetype kSplitParseJsonBytes = qsizetype(1) << 20;
+
+// A JSON object whose largest array member (a large vault's item list) has its elements
+// parsed on worker threads, and the rest of the object once with that array left empty.
+// Nothing where the text is not such an object, where any piece fails, or where the object
+// names a member twice: one plain parse then decides, so that the tree and every failure stay
+// those of a plain parse. Checks no depth.
+std::optional<nlohmann::ordered_json> parseSplitAtLargestArray(QByteArrayView bytes);
 
 // `text` cut to kMaxServiceMessageLength characters (never inside a surrogate pair), with
 // "…" after a cut.

@@ -67,6 +67,9 @@ TEST(BoundedJson, DepthIsCountedOutsideStringsOnly)
         {"[]", 1},
         {R"({"a":[{"b":[]}]})", 4},
         {R"(["[[[[", "\"[[["])", 1},
+        {R"(["\\", "[[", [[]]])", 3},
+        {R"(["\\\"[[", ["\\\\"]])", 2},
+        {R"(["\\\\\\", [[)", 3},
         {"]]]][", 1},
         {nestedArrays(64), 64},
     };
@@ -78,6 +81,62 @@ TEST(BoundedJson, DepthIsCountedOutsideStringsOnly)
     EXPECT_TRUE(parseBoundedJson(nestedArrays(64)).value);
     EXPECT_EQ(parseBoundedJson(nestedArrays(65)).failure, JsonReadFailure::tooDeep);
     EXPECT_EQ(parseBoundedJson("[1,").failure, JsonReadFailure::notJson);
+}
+
+// Large replies are parsed in pieces on several cores; whatever the text, the result must be
+// that of one plain parse: the same tree, or a failure where that parse fails.
+TEST(BoundedJson, ALargeReplyParsesAsOnePlainParseWould)
+{
+    // About 2 MiB: an envelope whose "data" is a list of items, strings holding brackets,
+    // commas and escapes, and a smaller list beside it.
+    QByteArray items;
+    for (int i = 0; i < 12000; ++i) {
+        if (i > 0)
+            items += i % 3 == 0 ? ",\n  " : ",";
+        items += R"({"id":)" + QByteArray::number(i) + R"(,"name":"a, [b] {c} \"d\" \\ )" + QByteArray::number(i)
+                 + R"(","fields":[{"v":"x"},{"v":[1,2,{"w":"]"}]}],"n":null,"f":1.5e3})";
+    }
+    const QByteArray body = R"({"code":0,"message":"ok","tags":[1,2,3],"data":[ )" + items + " ]}";
+    ASSERT_GE(body.size(), 1 << 20);
+
+    struct Case {
+        const char* what;
+        QByteArray text;
+        bool split = false;  // read in pieces rather than by the plain parse
+    } cases[] = {
+        {"the list", body, true},
+        {"white space around", "\n\t " + body + " \r\n", true},
+        {"two lists", QByteArray(body).replace(R"("tags":[1,2,3])", R"("tags":[)" + items + "]"), true},
+        {"an element cut short", QByteArray(body).replace(R"({"id":17,)", R"({"id":17)")},
+        {"an empty element", QByteArray(body).replace(R"(},{"id":17,)", R"(},,{"id":17,)")},
+        {"a comma before the end", QByteArray(body).replace(" ]}", ", ]}")},
+        {"a comma at the start", QByteArray(body).replace("[ {", "[ ,{")},
+        {"a bracket of the wrong kind", QByteArray(body).replace(R"("n":null,"f":1.5e3})", R"("n":null,"f":1.5e3])")},
+        {"text after the end", body + "x"},
+        {"a second value after the end", body + "{}"},
+        {"the key named twice", QByteArray(body).replace(" ]}", R"( ],"data":[1]})")},
+        {"the list named twice, the long one last", QByteArray(R"({"data":[1],)") + body.mid(1)},
+        {"an unclosed string", QByteArray(body).replace(R"("v":"x")", R"("v":"x)")},
+        {"not an object", "[" + items + "]"},
+        {"the object not closed", body.chopped(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ordered_json plain = ordered_json::parse(c.text.begin(), c.text.end(), nullptr, false);
+        const BoundedJson read = parseBoundedJson(c.text);
+        EXPECT_EQ(parseSplitAtLargestArray(c.text).has_value(), c.split);
+        if (plain.is_discarded()) {
+            // (An unclosed string can also make the rest of the text count as too deep.)
+            EXPECT_FALSE(read.value);
+            EXPECT_TRUE(read.failure);
+        } else {
+            ASSERT_TRUE(read.value);
+            EXPECT_FALSE(read.failure);
+            EXPECT_EQ(*read.value, plain);
+            // The members keep their order.
+            EXPECT_EQ(read.value->dump(), plain.dump());
+        }
+    }
 }
 
 TEST(HostileReplies, DeepNestingIsABadResponseNotACrash)
