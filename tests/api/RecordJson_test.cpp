@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace tamsora;
 using namespace Qt::StringLiterals;
 using Json = nlohmann::ordered_json;
@@ -142,6 +145,52 @@ TEST(RecordJson, ListsAndTheirFailures)
     j = Json::parse(kItem);
     j.erase("icon");
     EXPECT_EQ(readError<PasswordItemOut>(j), wrap(u"PasswordItemOut"_s, nullField("PasswordItemOut", "icon")));
+}
+
+// A long list is read on several cores: the items keep their order, and of several bad ones
+// the failure named is the first one's, as when read one by one.
+TEST(RecordJson, ALongListReadsInOrderAndFailsAtItsFirstBadItem)
+{
+    Json j = Json::parse(R"({"code":0,"message":""})");
+    j["data"] = Json::array();
+    for (int i = 0; i < 20000; ++i) {
+        Json item = Json::parse(kItem);
+        item["id"] = i + 1;
+        item["name"] = "item " + std::to_string(i);
+        j["data"].push_back(std::move(item));
+    }
+    const PasswordItemListOut list = registry().deserialize<PasswordItemListOut>(j);
+    ASSERT_EQ(list.data().size(), 20000);
+    for (qsizetype i = 0; i < list.data().size(); ++i)
+        ASSERT_EQ(list.data()[i].id(), i + 1) << i;
+    EXPECT_EQ(list.data()[19999].name(), u"item 19999"_s);
+
+    const QString listError = u"Deserializing to 'PasswordItemListOut' failed due to: "
+                              u"Deserializing to 'BuiltList<PasswordItemOut>' failed due to: "_s;
+    const QString noId = listError + wrap(u"PasswordItemOut"_s, nullField("PasswordItemOut", "id"));
+    const QString null = listError + u"a list element is null"_s;
+    enum Fault { withoutId, isNull };
+    struct Bad {
+        const char* what;
+        std::vector<std::pair<int, Fault>> faults;
+        QString failure;  // the earliest fault's
+    } cases[] = {
+        {"one late item without its id", {{19990, withoutId}}, noId},
+        {"a null before an item without its id", {{15000, withoutId}, {3000, isNull}}, null},
+        {"an item without its id before a null", {{15000, isNull}, {3000, withoutId}}, noId},
+        {"both in one stretch", {{11, withoutId}, {10, isNull}}, null},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(c.what);
+        Json bad = j;
+        for (const auto& [at, fault] : c.faults) {
+            if (fault == withoutId)
+                bad["data"][size_t(at)].erase("id");
+            else
+                bad["data"][size_t(at)] = nullptr;
+        }
+        EXPECT_EQ(readError<PasswordItemListOut>(bad), c.failure);
+    }
 }
 
 TEST(RecordJson, RequiredNestedRecordMissing)

@@ -6,6 +6,7 @@
 // deep inside a reply names every level on its way out.
 
 #include "api/ApiJsonSerializers.h"
+#include "api/ParallelRuns.h"
 #include "api/records/AnyOf.h"
 #include "api/records/BuiltList.h"
 #include "api/records/BuiltMap.h"
@@ -74,7 +75,9 @@ QString jsonText(const Json& value);
 
 // Reading a list under its declared type (collectionId names the field's list type in the
 // generated catalogue): the registry must hold a builder factory for it, the value must be
-// an array, and no element may be null. Wrapped once with the list type's text.
+// an array, and no element may be null. Wrapped once with the list type's text. A long list
+// (a large vault's items) is read on several cores; its failure is the first element's that
+// fails, as when read one by one.
 template <class T, class ReadElement>
 BuiltList<T> readListField(const ApiJsonSerializers& registry, const Json& value, int collectionId,
                            const char16_t* typeText, ReadElement&& readElement)
@@ -83,12 +86,29 @@ BuiltList<T> readListField(const ApiJsonSerializers& registry, const Json& value
         registry.requireCollectionFactory(collectionId);
         if (!value.is_array())
             throw JsonTypeError(QStringLiteral("expected a JSON array, got ") + jsonKindName(value));
+        const Json::array_t& array = value.get_ref<const Json::array_t&>();
+        const size_t count = array.size();
+        const size_t runs = parallelRunCount(count);
+        std::vector<std::vector<T>> parts(runs);
+        forEachRun(runs, [&](size_t run) {
+            const size_t from = runStart(run, runs, count);
+            const size_t to = runStart(run + 1, runs, count);
+            std::vector<T>& out = parts[run];
+            out.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                if (array[i].is_null())
+                    throw JsonTypeError(QStringLiteral("a list element is null"));
+                out.push_back(readElement(array[i]));
+            }
+        });
+        if (runs == 1)
+            return BuiltList<T>(std::move(parts.front()));
         std::vector<T> items;
-        items.reserve(value.size());
-        for (const Json& element : value) {
-            if (element.is_null())
-                throw JsonTypeError(QStringLiteral("a list element is null"));
-            items.push_back(readElement(element));
+        items.reserve(count);
+        for (std::vector<T>& part : parts) {
+            for (T& item : part)
+                items.push_back(std::move(item));
+            part = std::vector<T>();
         }
         return BuiltList<T>(std::move(items));
     } catch (const RecordError& e) {
