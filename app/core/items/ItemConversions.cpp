@@ -1,5 +1,7 @@
 #include "core/items/ItemConversions.h"
 
+#include "api/ParallelRuns.h"
+
 #include "platform/AppConfig.h"
 #include "platform/Log.h"
 
@@ -224,10 +226,16 @@ std::optional<QList<ItemRecord>> toItemRecordList(const std::optional<QList<Open
 {
     if (!items)
         return std::nullopt;
-    QList<ItemRecord> out;
-    out.reserve(items->size());
-    for (const OpenedItem& item : *items)
-        out.append(toItemRecord(item));
+    // A large vault's list is converted on several cores.
+    const size_t count = size_t(items->size());
+    QList<ItemRecord> out(items->size());
+    ItemRecord* records = out.data();
+    const OpenedItem* opened = items->constData();
+    const size_t runs = parallelRunCount(count);
+    forEachRun(runs, [&](size_t run) {
+        for (size_t i = runStart(run, runs, count); i < runStart(run + 1, runs, count); ++i)
+            records[i] = toItemRecord(opened[i]);
+    });
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "core/state/ItemCaches.h"
 
+#include "api/ParallelRuns.h"
 #include "api/records/RecordErrors.h"
 #include "api/records/RecordJson.h"
 #include "core/crypto/AesGcm.h"
@@ -950,9 +951,16 @@ QList<TagRecord> readTagsCacheText(QByteArrayView bytes)
 
 void shareConstantTexts(QList<ItemRecord>& items)
 {
-    QHash<QString, QString> pool;
-    for (ItemRecord& item : items)
-        shareTexts(item, pool);
+    // A pool per run: each text is then held once per run rather than once in all, which
+    // is still a handful of copies.
+    const size_t count = size_t(items.size());
+    ItemRecord* records = items.data();
+    const size_t runs = parallelRunCount(count);
+    forEachRun(runs, [&](size_t run) {
+        QHash<QString, QString> pool;
+        for (size_t i = runStart(run, runs, count); i < runStart(run + 1, runs, count); ++i)
+            shareTexts(records[i], pool);
+    });
 }
 
 ItemCaches::ItemCaches(std::function<std::shared_ptr<SecureStore>()> store) : store_(std::move(store)) {}

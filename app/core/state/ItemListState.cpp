@@ -142,10 +142,14 @@ QCoro::Task<std::optional<QList<ItemRecord>>> ItemListState::fetchItems()
         // co_await expression twice.
         QFuture<std::optional<QList<ItemRecord>>> converting = QtConcurrent::run([list = std::move(opened)]() mutable {
             std::optional<QList<ItemRecord>> records = toItemRecordList(list);
-            list.reset();
             if (records)
                 shareConstantTexts(*records);
-            trimHeap();
+            // Letting go of the reply's records and giving the memory back take as long as
+            // the conversion: the refresh does not wait for them.
+            (void)QtConcurrent::run([done = std::move(list)]() mutable {
+                done.reset();
+                trimHeap();
+            });
             return records;
         });
         co_return co_await converting;
