@@ -2,7 +2,8 @@
 // - showing the vault from its cache file and writing that file, at 10,000 and 100,000
 //   items, beside a bare AES-GCM open and JSON parse of the same bytes on one thread, with
 //   the longest event-loop stall and the resident memory after each opening;
-// - a whole unlock (cache, silent refresh, cache written) and its longest event-loop stall;
+// - a whole unlock (cache, silent refresh, cache written) at 10,000 and 100,000 items and its
+//   longest event-loop stall;
 // - a refresh that finds nothing changed, beside the first one;
 // - fetching the item list from a loopback server with every field value wrapped for the
 //   client, opened on the worker pool and converted into local records, beside the bare
@@ -43,6 +44,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -306,18 +308,59 @@ void BM_SaveCacheFile(benchmark::State& state)
 }
 BENCHMARK(BM_SaveCacheFile)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A list reply of the vault's items with every field value wrapped for the client (or
-// left empty), served from loopback.
-struct ListServer {
-    test::TestHttpServer server;
-    QByteArray body;
+// A loopback server answering every call with `body` from a thread of its own, so that
+// writing a large reply is not counted as the client's work on the event loop.
+class ThreadedServer {
+public:
+    explicit ThreadedServer(QByteArray body) : body_(std::move(body))
+    {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            &context_,
+            [this] {
+                server_ = std::make_unique<test::TestHttpServer>();
+                server_->handler = [this](const test::SeenRequest&) { return test::Answer::json(body_); };
+                origin_ = server_->origin();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+
+    ~ThreadedServer()
+    {
+        QThread* home = QCoreApplication::instance()->thread();
+        QMetaObject::invokeMethod(
+            &context_,
+            [this, home] {
+                server_.reset();
+                context_.moveToThread(home);
+            },
+            Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+
+    ThreadedServer(const ThreadedServer&) = delete;
+    ThreadedServer& operator=(const ThreadedServer&) = delete;
+
+    QString origin() const { return origin_; }
+    qsizetype bodySize() const { return body_.size(); }
+
+private:
+    QByteArray body_;
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<test::TestHttpServer> server_;
+    QString origin_;
 };
 
-QByteArray listReply(bool wrapped)
+// A list reply of the vault's `count` items with every field value wrapped for the client
+// (or left empty).
+QByteArray listReply(bool wrapped, int count = kItems)
 {
     const auto publicKey = RsaKey::fromPublicPem(fixture("client_public.pem"));
     Json data = Json::array();
-    const QList<ItemRecord>& items = benchItems();
+    const QList<ItemRecord>& items = benchItems(count);
     // Wrapping is the slow part of the set-up: spread over the cores.
     QList<QList<QString>> values = QtConcurrent::blockingMapped(items, [&](const ItemRecord& item) {
         QList<QString> out;
@@ -366,9 +409,7 @@ void fetchItems(benchmark::State& state, bool wrapped, bool held = false)
         return;
     }
     setAppConfig(AppConfig(Json{{"clientPrivateKeyPem", privatePem.toStdString()}}));
-    test::TestHttpServer server;
-    const QByteArray body = listReply(wrapped);
-    server.handler = [&](const test::SeenRequest&) { return test::Answer::json(body); };
+    const ThreadedServer server(listReply(wrapped));
     ApiBaseOptions options;
     options.baseUrl = server.origin();
     options.receiveTimeout = std::chrono::seconds(120);
@@ -390,7 +431,7 @@ void fetchItems(benchmark::State& state, bool wrapped, bool held = false)
         }
     }
     OpenVault::clear();
-    state.counters["MiB"] = double(body.size()) / (1 << 20);
+    state.counters["MiB"] = double(server.bodySize()) / (1 << 20);
     state.counters["values/s"] =
         benchmark::Counter(double(state.iterations()) * kItems * kFields, benchmark::Counter::kIsRate);
 }
@@ -403,22 +444,21 @@ BENCHMARK(BM_FetchItemListWrappedNothingChanged)->Unit(benchmark::kMillisecond)-
 
 // A whole unlock as the list page runs it: the cache, a silent refresh that finds nothing
 // changed, the cache written again; the longest event-loop stall on the way. The loopback
-// server answers on the same event loop, so its serving counts in the stall too.
+// server has a thread of its own: only the client's work on the event loop is timed.
 void BM_UnlockStall(benchmark::State& state)
 {
+    const int count = int(state.range(0));
     const QString privatePem = fixture("client_private.pem");
     if (privatePem.isEmpty()) {
         state.SkipWithError("no fixture key pair");
         return;
     }
     setAppConfig(AppConfig(Json{{"clientPrivateKeyPem", privatePem.toStdString()}}));
-    writeBenchCache(kItems);
-    test::TestHttpServer server;
-    const QByteArray body = listReply(true);
-    server.handler = [&](const test::SeenRequest&) { return test::Answer::json(body); };
+    writeBenchCache(count);
+    const ThreadedServer server(listReply(true, count));
     ApiBaseOptions options;
     options.baseUrl = server.origin();
-    options.receiveTimeout = std::chrono::seconds(120);
+    options.receiveTimeout = std::chrono::seconds(300);
     openBenchVault();
     double stall = 0;
     for (auto _ : state) {
@@ -429,15 +469,16 @@ void BM_UnlockStall(benchmark::State& state)
                              while (pendingItemCacheWrites() > 0)
                                  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
                          }));
-        if (items.items().size() != kItems) {
+        if (items.items().size() != count) {
             state.SkipWithError("the vault did not load");
             break;
         }
     }
     OpenVault::clear();
     state.counters["stall_ms"] = stall;
+    state.counters["MiB"] = double(server.bodySize()) / (1 << 20);
 }
-BENCHMARK(BM_UnlockStall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UnlockStall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_FetchItemListEmptyValues(benchmark::State& state) { fetchItems(state, false); }
 BENCHMARK(BM_FetchItemListEmptyValues)->Unit(benchmark::kMillisecond)->UseRealTime();
