@@ -2,6 +2,7 @@
 
 #include "transfer/import/CsvReader.h"
 
+#include <iterator>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -391,9 +392,8 @@ std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, cons
         item.remark = reader.remark();
     }
     if (!file.fields.empty()) {
-        item.fields.reserve(qsizetype(file.fields.size()));
-        for (FieldRecord& field : file.fields)
-            item.fields.append(std::move(field));
+        item.fields = QList<FieldRecord>(std::make_move_iterator(file.fields.begin()),
+                                         std::make_move_iterator(file.fields.end()));
         file.fields.clear();
     }
     return item;
