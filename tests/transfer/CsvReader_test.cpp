@@ -23,6 +23,9 @@ TEST(CsvReader, ReadsRfc4180Rows)
         {u"a,,\n"_s, {{u"a"_s, u""_s, u""_s}}},
         {u"a\n\nb\n"_s, {{u"a"_s}, {}, {u"b"_s}}},
         {u"\"\"\n"_s, {{u""_s}}},
+        // Decoded cells between plain ones, and a closing doubled quote that stays one run.
+        {u"\"a\"\"b\",c,\"d\"\"e\"\n\"f\"\"\",g,\"\"\"\"\"h\"\"\"\"\""_s,
+         {{u"a\"b"_s, u"c"_s, u"d\"e"_s}, {u"f\""_s, u"g"_s, u"\"\"h\"\""_s}}},
         {u"back\\slash,\"c:\\dir\""_s, {{u"back\\slash"_s, u"c:\\dir"_s}}},  // no escapes by default
         {QString(), {}},
     };
@@ -93,8 +96,8 @@ TEST(CsvLineSplitter, LenientReaderSkipsBlankLinesAndTrims)
 
 TEST(CsvRecordView, PairsCellsByHeaderAndTakesTheLaterRepeat)
 {
-    const QStringList header = {u"name"_s, u"url"_s, u"name"_s, u"extra"_s};
-    const QStringList record = {u"first"_s, u"u"_s, u"second"_s};
+    const std::vector<QStringView> header = {u"name", u"url", u"name", u"extra"};
+    const std::vector<QStringView> record = {u"first", u"u", u"second"};
     const auto positions = CsvRecordView::positions(header, {u"name"_s, u"url"_s, u"extra"_s, u"Name"_s});
     const CsvRecordView cells(positions, record);
     EXPECT_EQ(cells[0], u"second"_s);

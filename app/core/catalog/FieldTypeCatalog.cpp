@@ -1,5 +1,6 @@
 #include "core/catalog/FieldTypeCatalog.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tamsora {
@@ -70,6 +71,12 @@ const QStringList& SensitiveFieldTypes::codes()
     return sealed;
 }
 
-bool SensitiveFieldTypes::contains(const QString& code) { return codes().contains(code); }
+bool SensitiveFieldTypes::contains(const QString& code)
+{
+    // Compared with ==, which tells codes of another length apart without a call; an import
+    // asks this for every field it makes.
+    const QStringList& sealed = codes();
+    return std::find(sealed.cbegin(), sealed.cend(), code) != sealed.cend();
+}
 
 }  // namespace tamsora

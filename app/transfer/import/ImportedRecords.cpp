@@ -56,20 +56,23 @@ std::optional<qint64> parseIsoDateMillis(const nlohmann::json& value)
 
 qint64 ImportContext::now() const { return clock ? clock() : QDateTime::currentMSecsSinceEpoch(); }
 
-FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, const QString& value,
+FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, QString value,
                           qint64 sortOrder, qint64 now)
 {
-    FieldRecord f;
-    f.vaultId = ctx.vaultId;
-    f.itemId = 0;
-    f.fieldName = name;
-    f.fieldType = type;
-    f.fieldValue = value;
-    f.isEncrypted = SensitiveFieldTypes::contains(type) ? 1 : 0;
-    f.sortOrder = sortOrder;
-    f.createdAt = now;
-    f.updatedAt = now;
-    return f;
+    // Built in place: the texts are taken by their copy and move constructors, which are
+    // inline, where assigning them one by one calls into the library for each.
+    return FieldRecord{
+        .id = std::nullopt,
+        .vaultId = ctx.vaultId,
+        .itemId = 0,
+        .fieldName = name,
+        .fieldType = type,
+        .fieldValue = std::move(value),
+        .isEncrypted = SensitiveFieldTypes::contains(type) ? 1 : 0,
+        .sortOrder = sortOrder,
+        .createdAt = now,
+        .updatedAt = now,
+    };
 }
 
 TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now)
@@ -83,10 +86,11 @@ TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now)
     return t;
 }
 
-ItemRecord importedItem(const ImportContext& ctx, qint64 now)
+ItemRecord importedItem(const ImportContext& ctx, qint64 now, qsizetype fieldRoom)
 {
     ItemRecord item;
-    item.fields.reserve(8);
+    if (fieldRoom > 0)
+        item.fields.reserve(fieldRoom);
     item.vaultId = ctx.vaultId;
     item.createdAt = now;
     item.updatedAt = now;

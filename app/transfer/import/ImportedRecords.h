@@ -50,10 +50,11 @@ struct ImportContext {
 };
 
 // The record forms: no ids, the context's vault id, is_encrypted from SensitiveFieldTypes.
-FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, const QString& value,
+FieldRecord importedField(const ImportContext& ctx, const QString& name, const QString& type, QString value,
                           qint64 sortOrder, qint64 now);
 TagRecord importedTag(const ImportContext& ctx, const QString& name, qint64 now);
-ItemRecord importedItem(const ImportContext& ctx, qint64 now);
+// `fieldRoom`: the fields the item is expected to get, reserved up front (0: none).
+ItemRecord importedItem(const ImportContext& ctx, qint64 now, qsizetype fieldRoom = 8);
 
 // True when the text contains one of the words (case-sensitive).
 bool containsAny(QStringView text, std::initializer_list<QStringView> words);

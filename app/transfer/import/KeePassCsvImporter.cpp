@@ -19,13 +19,13 @@ const QStringList kColumns = {u"Account"_s, u"Login Name"_s, u"Password"_s, u"We
 
 std::optional<ItemRecord> convertKeePassRecord(const CsvRecordView& cells, const ImportContext& ctx)
 {
-    const QString account = cells[Column::account];
+    const QString account = csvCellText(cells[Column::account]);
     if (account.isEmpty())
         return std::nullopt;
-    const QString login = cells[Column::loginName];
-    const QString password = cells[Column::password];
-    const QString site = cells[Column::webSite];
-    const QString comments = cells[Column::comments];
+    const QString login = csvCellText(cells[Column::loginName]);
+    const QString password = csvCellText(cells[Column::password]);
+    const QString site = csvCellText(cells[Column::webSite]);
+    const QString comments = csvCellText(cells[Column::comments]);
 
     const qint64 now = ctx.now();
     ItemRecord item = importedItem(ctx, now);
@@ -98,16 +98,16 @@ ImportParseResult parseKeePassCsv(const QByteArray& bytes, const ImportContext& 
         const QString text = importText(bytes);
         if (text.isEmpty())
             return result;
-        CsvRows rows;
+        CsvTable rows;
         try {
             // KeePass writes \" and \\ inside its quoted cells: decoded always.
-            rows = readCsvRows(text, CsvOptions{.backslashEscapes = true});
+            rows = readCsvTable(text, CsvOptions{.backslashEscapes = true});
         } catch (const CsvError& e) {
             if (e.unbalancedQuote())
                 throw;
             importDiagnostic(e.text());
             importDiagnostic(u"回退到健壮解析方法..."_s);
-            rows = parseCsvLinesLeniently(text);
+            rows = CsvTable(parseCsvLinesLeniently(text));
             importDiagnostic(u"健壮解析成功，记录数: "_s + QString::number(rows.size()));
         }
         importDiagnostic(u"CSV 记录数: "_s + QString::number(rows.size()));

@@ -2,6 +2,11 @@
 
 #include "transfer/import/CsvReader.h"
 
+#include <iterator>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
 namespace tamsora {
 
 using namespace Qt::StringLiterals;
@@ -10,8 +15,65 @@ namespace {
 
 const QString kSecureNoteUrl = u"http://sn"_s;
 
-// The key types met so far in one file, by item type and key.
-using NoteKeyTypes = QHash<QString, QHash<QString, NoteKeyType>>;
+// Hash and equality of string keys that also take a view, so that looking up a text of the
+// file needs no string of its own.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const { return qHash(text); }
+};
+template <class Value>
+using TextMap = std::unordered_map<QString, Value, TextHash, std::equal_to<>>;
+
+// What a note key gives, worked out once per file: its field type, whether it names a phone
+// (whose JSON value becomes up to three fields) and the names of those extra fields.
+struct NoteKey {
+    NoteKeyType type;
+    bool phone = false;
+    QString extensionName;
+    QString countryName;
+};
+
+// The keys met so far in one file, by item type and key; a key's text is the map's key, which
+// every field of that name shares.
+using NoteKeys = TextMap<TextMap<NoteKey>>;
+
+// The tag list of each grouping met so far in one file. Records stamped in the same
+// millisecond with the same grouping have equal lists, so they share one.
+class GroupingTags {
+public:
+    QList<TagRecord> tagsOf(QStringView grouping, const ImportContext& ctx, qint64 now)
+    {
+        auto known = lists_.find(grouping);
+        if (known == lists_.end()) {
+            QString name = grouping.toString();
+            QList<TagRecord> tags{importedTag(ctx, name, now)};
+            known = lists_.emplace(std::move(name), std::move(tags)).first;
+        } else if (known->second.constFirst().createdAt != now) {
+            known->second = QList<TagRecord>{importedTag(ctx, known->first, now)};
+        }
+        return known->second;
+    }
+
+private:
+    TextMap<QList<TagRecord>> lists_;
+};
+
+// Lines of a note as views into its cell, kept for the file so that a note needs no lists
+// of its own.
+struct NoteLines {
+    std::vector<QStringView> pending;
+    std::vector<QStringView> blanks;
+    std::vector<QStringView> remark;
+};
+
+// What converting one file keeps from record to record. A record's fields are gathered in
+// `fields` first, so that its list is made once at its final size.
+struct LastPassFileState {
+    NoteKeys keys;
+    GroupingTags tags;
+    NoteLines lines;
+    std::vector<FieldRecord> fields;
+};
 
 // The columns read, in the order of `kColumns`.
 enum class Column : size_t { url, username, password, totp, extra, name, grouping, fav };
@@ -19,10 +81,10 @@ const QStringList kColumns = {u"url"_s,   u"username"_s, u"password"_s, u"totp"_
                               u"extra"_s, u"name"_s,     u"grouping"_s, u"fav"_s};
 
 // The text after the first "NoteType:" that has one, trimmed; "" when there is none.
-QString noteTypeName(const QString& extra)
+QStringView noteTypeName(QStringView extra)
 {
     qsizetype from = 0;
-    while ((from = extra.indexOf(u"NoteType:"_s, from)) >= 0) {
+    while ((from = extra.indexOf(u"NoteType:", from)) >= 0) {
         from += 9;
         qsizetype end = from;
         while (end < extra.size() && extra[end] != u'\n' && extra[end] != u'\r')
@@ -30,21 +92,62 @@ QString noteTypeName(const QString& extra)
         if (end > from)
             return extra.mid(from, end - from).trimmed();
     }
-    return QString();
+    return QStringView();
 }
 
-bool isPhoneJson(const QString& key, const QString& value)
+// The item type of a secure note by its "NoteType:" name; LOGIN for none or an unknown one.
+QString itemTypeOfNote(QStringView noteType)
 {
-    return value.startsWith(u'{') && value.endsWith(u'}') && value.contains(u"\"num\"")
-           && containsAny(key.toLower(), {u"phone", u"mobile", u"fax"});
+    // Secure-note kinds without an item type of their own take the nearest one.
+    struct Kind {
+        QStringView noteType;
+        QString itemType;
+    };
+    static const Kind kinds[] = {
+        {u"Address", u"IDENTITY"_s},          {u"Credit Card", u"CREDIT_CARD"_s},
+        {u"Bank Account", u"BANK_ACCOUNT"_s}, {u"Driver's License", u"DRIVER_LICENSE"_s},
+        {u"Passport", u"PASSPORT"_s},         {u"Social Security", u"IDENTITY"_s},
+        {u"Insurance", u"MEMBERSHIP"_s},      {u"Health Insurance", u"MEMBERSHIP"_s},
+        {u"Membership", u"MEMBERSHIP"_s},     {u"Wi-Fi Password", u"WIFI_ROUTER"_s},
+        {u"Email Account", u"EMAIL"_s},       {u"Instant Messenger", u"LOGIN"_s},
+        {u"Database", u"DATABASE"_s},         {u"Server", u"SERVER"_s},
+        {u"SSH Key", u"SSH_KEY"_s},           {u"Software License", u"API_KEY"_s},
+    };
+    if (!noteType.isEmpty())
+        for (const Kind& kind : kinds)
+            if (kind.noteType == noteType)
+                return kind.itemType;
+    return u"LOGIN"_s;
 }
 
-// The value of a name ("num", "ext" or "cc3l") in a phone object's text: the first place
-// where the quoted name is followed by optional spaces, a colon, optional spaces and a quoted
-// value of at least one character; "" when there is none.
-QString phonePart(QStringView json, QStringView name)
+// The lines joined with "\n"; a null string when that is empty.
+QString joinLines(std::span<const QStringView> lines)
 {
-    const QString quotedName = QLatin1Char('"') + name.toString() + QLatin1Char('"');
+    qsizetype size = qsizetype(lines.size()) - 1;
+    for (QStringView line : lines)
+        size += line.size();
+    if (size <= 0)
+        return QString();
+    QString joined;
+    joined.reserve(size);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            joined.append(u'\n');
+        joined.append(lines[i]);
+    }
+    return joined;
+}
+
+bool isPhoneObject(QStringView value)
+{
+    return value.startsWith(u'{') && value.endsWith(u'}') && value.contains(u"\"num\"");
+}
+
+// The value of a quoted name ("num", "ext" or "cc3l" with its quotes) in a phone object's
+// text: the first place where the quoted name is followed by optional spaces, a colon,
+// optional spaces and a quoted value of at least one character; "" when there is none.
+QString phonePart(QStringView json, QStringView quotedName)
+{
     for (qsizetype from = json.indexOf(quotedName); from >= 0; from = json.indexOf(quotedName, from + 1)) {
         qsizetype i = from + quotedName.size();
         while (i < json.size() && json[i].isSpace())
@@ -71,33 +174,51 @@ QString phonePart(QStringView json, QStringView name)
 // item's remark. Every other line goes to the remark, so nothing of the note is lost.
 class NoteReader {
 public:
-    NoteReader(const ImportContext& ctx, NoteKeyTypes& keyTypes, ItemRecord& item, SortOrderCounter& order, qint64 now,
-               bool typed)
-        : ctx_(ctx), keyTypes_(keyTypes), item_(item), order_(order), now_(now), typed_(typed)
-    {}
-
-    void read(const QString& extra)
+    NoteReader(const ImportContext& ctx, LastPassFileState& file, const ItemRecord& item, SortOrderCounter& order,
+               qint64 now, bool typed)
+        : ctx_(ctx),
+          keys_(file.keys[item.itemType]),
+          itemType_(item.itemType),
+          fields_(file.fields),
+          order_(order),
+          now_(now),
+          typed_(typed),
+          pending_(file.lines.pending),
+          blanks_(file.lines.blanks),
+          remark_(file.lines.remark)
     {
-        for (QStringView line : QStringView(extra).split(u'\n')) {
+        pending_.clear();
+        blanks_.clear();
+        remark_.clear();
+    }
+
+    void read(QStringView extra)
+    {
+        for (qsizetype from = 0;;) {
+            const qsizetype end = extra.indexOf(u'\n', from);
+            QStringView line = extra.mid(from, end < 0 ? extra.size() - from : end - from);
             if (line.endsWith(u'\r'))
                 line.chop(1);
             if (notes_)
-                remark_ << line.toString();
+                remark_.push_back(line);
             else
                 takeLine(line);
+            if (end < 0)
+                break;
+            from = end + 1;
         }
         flush();
     }
 
     QString remark() const
     {
-        qsizetype first = 0;
-        qsizetype last = remark_.size();
+        size_t first = 0;
+        size_t last = remark_.size();
         while (first < last && remark_[first].trimmed().isEmpty())
             ++first;
         while (last > first && remark_[last - 1].trimmed().isEmpty())
             --last;
-        return remark_.mid(first, last - first).join(u'\n');
+        return joinLines(std::span<const QStringView>(remark_).subspan(first, last - first));
     }
 
 private:
@@ -105,44 +226,45 @@ private:
     {
         const QStringView trimmed = line.trimmed();
         if (pem_) {
-            pending_ << line.toString();
-            if (trimmed.contains(u"-----END"_s))
+            pending_.push_back(line);
+            if (trimmed.contains(u"-----END"))
                 pem_ = false;
             return;
         }
         if (trimmed.isEmpty()) {
             if (open_ && typed_)
-                blanks_ << line.toString();
+                blanks_.push_back(line);
             else
-                remark_ << line.toString();
+                remark_.push_back(line);
             return;
         }
         if (line.startsWith(u"NoteType:") || line.startsWith(u"Language:"))
             return;
         const qsizetype colon = line.indexOf(u':');
-        const QString key = colon > 0 ? line.left(colon).trimmed().toString() : QString();
+        const QStringView key = colon > 0 ? line.left(colon).trimmed() : QStringView();
         if (!key.isEmpty()) {
             flush();
-            const QString value = line.mid(colon + 1).trimmed().toString();
-            if (typed_ && key == u"Notes"_s) {
+            const QStringView value = line.mid(colon + 1).trimmed();
+            if (typed_ && key == u"Notes") {
                 notes_ = true;
                 if (!value.isEmpty())
-                    remark_ << value;
+                    remark_.push_back(value);
                 return;
             }
             key_ = key;
-            pending_ = QStringList{value};
+            pending_.assign(1, value);
             open_ = true;
             startsBlock(value);
             return;
         }
         if (open_ && typed_) {
-            pending_ << blanks_ << line.toString();
+            pending_.insert(pending_.end(), blanks_.begin(), blanks_.end());
+            pending_.push_back(line);
             blanks_.clear();
             startsBlock(trimmed);
             return;
         }
-        remark_ << line.toString();
+        remark_.push_back(line);
     }
 
     void startsBlock(QStringView text)
@@ -157,116 +279,131 @@ private:
             return;
         open_ = false;
         pem_ = false;
-        remark_ << blanks_;
+        remark_.insert(remark_.end(), blanks_.begin(), blanks_.end());
         blanks_.clear();
         // A key whose value opened on the next line starts with an empty first line.
-        while (!pending_.isEmpty() && pending_.front().trimmed().isEmpty())
-            pending_.removeFirst();
-        const QString value = pending_.size() == 1 ? pending_.front() : pending_.join(u'\n');
+        auto first = pending_.begin();
+        while (first != pending_.end() && first->trimmed().isEmpty())
+            ++first;
+        QString joined;
+        QStringView value;
+        if (pending_.end() - first == 1)
+            value = *first;
+        else
+            value = joined = joinLines(std::span<const QStringView>(first, pending_.end()));
         pending_.clear();
         if (value.isEmpty())
             return;
-        if (isPhoneJson(key_, value)) {
-            addPhone(value);
-            return;
-        }
         // The same keys come back in note after note: typed once per file, and the field
         // names share the one text.
-        QHash<QString, NoteKeyType>& ofType = keyTypes_[item_.itemType];
-        auto known = ofType.constFind(key_);
-        if (known == ofType.cend())
-            known = ofType.insert(key_, noteKeyType(key_, item_.itemType));
-        add(known.key(), known->typeFor(value), value);
+        auto known = keys_.find(key_);
+        if (known == keys_.end()) {
+            QString name = key_.toString();
+            NoteKey key;
+            key.type = noteKeyType(name, itemType_);
+            key.phone = containsAny(name.toLower(), {u"phone", u"mobile", u"fax"});
+            known = keys_.emplace(std::move(name), std::move(key)).first;
+        }
+        if (known->second.phone && isPhoneObject(value)) {
+            addPhone(known->first, known->second, value);
+            return;
+        }
+        add(known->first, known->second.type.typeFor(value), joined.isNull() ? value.toString() : std::move(joined));
     }
 
-    void addPhone(QString value)
+    void addPhone(const QString& name, NoteKey& key, QStringView value)
     {
-        value.replace(u"\\\""_s, u"\""_s);
-        const QString number = phonePart(value, u"num");
-        const QString extension = phonePart(value, u"ext");
-        const QString country = phonePart(value, u"cc3l");
+        QString unescaped;
+        if (value.contains(u"\\\"")) {
+            unescaped = value.toString();
+            unescaped.replace(u"\\\""_s, u"\""_s);
+            value = unescaped;
+        }
+        QString number = phonePart(value, u"\"num\"");
+        QString extension = phonePart(value, u"\"ext\"");
+        QString country = phonePart(value, u"\"cc3l\"");
         if (!number.isEmpty())
-            add(key_, u"PHONE"_s, number);
-        if (!extension.isEmpty())
-            add(key_ + u" Extension"_s, u"TEXT"_s, extension);
-        if (!country.isEmpty())
-            add(key_ + u" Country Code"_s, u"TEXT"_s, country);
+            add(name, u"PHONE"_s, std::move(number));
+        if (!extension.isEmpty()) {
+            if (key.extensionName.isNull())
+                key.extensionName = name + u" Extension"_s;
+            add(key.extensionName, u"TEXT"_s, std::move(extension));
+        }
+        if (!country.isEmpty()) {
+            if (key.countryName.isNull())
+                key.countryName = name + u" Country Code"_s;
+            add(key.countryName, u"TEXT"_s, std::move(country));
+        }
     }
 
-    void add(const QString& name, const QString& type, const QString& value)
+    void add(const QString& name, const QString& type, QString value)
     {
-        item_.fields.append(importedField(ctx_, name, type, value, order_.nextSortOrder(), now_));
+        fields_.push_back(importedField(ctx_, name, type, std::move(value), order_.nextSortOrder(), now_));
     }
 
     const ImportContext& ctx_;
-    NoteKeyTypes& keyTypes_;
-    ItemRecord& item_;
+    TextMap<NoteKey>& keys_;
+    const QString& itemType_;
+    std::vector<FieldRecord>& fields_;
     SortOrderCounter& order_;
     qint64 now_;
     bool typed_;
-    QString key_;
-    QStringList pending_;
-    QStringList blanks_;
-    QStringList remark_;
+    QStringView key_;
+    std::vector<QStringView>& pending_;
+    std::vector<QStringView>& blanks_;
+    std::vector<QStringView>& remark_;
     bool open_ = false;
     bool pem_ = false;
     bool notes_ = false;
 };
 
 std::optional<ItemRecord> convertLastPassRecord(const CsvRecordView& cells, const ImportContext& ctx,
-                                                NoteKeyTypes& keyTypes)
+                                                LastPassFileState& file)
 {
-    const QString name = cells[Column::name];
+    const QStringView name = cells[Column::name];
     if (name.isEmpty())
         return std::nullopt;
-    const QString url = cells[Column::url];
-    const QString extra = cells[Column::extra];
-    const QString grouping = cells[Column::grouping];
+    const QStringView url = cells[Column::url];
+    const QStringView extra = cells[Column::extra];
+    const QStringView grouping = cells[Column::grouping];
 
     const qint64 now = ctx.now();
     SortOrderCounter order;
-    ItemRecord item = importedItem(ctx, now);
-    item.name = name;
-    item.isFavorite = cells[Column::fav] == u"1"_s ? 1 : 0;
+    ItemRecord item = importedItem(ctx, now, 0);
+    item.name = name.toString();
+    item.isFavorite = cells[Column::fav] == u"1" ? 1 : 0;
     if (!grouping.isEmpty())
-        item.tags.append(importedTag(ctx, grouping, now));
-    item.itemType = lastPassItemType(url, extra);
-    const auto add = [&](const QString& value, const QString& label, const QString& type) {
+        item.tags = file.tags.tagsOf(grouping, ctx, now);
+    const bool secureNote = url == kSecureNoteUrl;
+    const QStringView noteType = secureNote ? noteTypeName(extra) : QStringView();
+    item.itemType = itemTypeOfNote(noteType);
+    const auto add = [&](QStringView value, const QString& label, const QString& type) {
         if (!value.isEmpty())
-            item.fields.append(importedField(ctx, label, type, value, order.nextSortOrder(), now));
+            file.fields.push_back(importedField(ctx, label, type, value.toString(), order.nextSortOrder(), now));
     };
     add(cells[Column::username], u"用户名"_s, u"USERNAME"_s);
     add(cells[Column::password], u"密码"_s, u"PASSWORD"_s);
     add(cells[Column::totp], u"一次性口令"_s, u"TOTP"_s);
-    if (url != kSecureNoteUrl)
+    if (!secureNote)
         add(url, u"网址"_s, u"URL"_s);
     if (!extra.isEmpty()) {
-        const bool typed = url == kSecureNoteUrl && !noteTypeName(extra).isEmpty();
-        NoteReader reader(ctx, keyTypes, item, order, now, typed);
+        NoteReader reader(ctx, file, item, order, now, !noteType.isEmpty());
         reader.read(extra);
         item.remark = reader.remark();
+    }
+    if (!file.fields.empty()) {
+        item.fields = QList<FieldRecord>(std::make_move_iterator(file.fields.begin()),
+                                         std::make_move_iterator(file.fields.end()));
+        file.fields.clear();
     }
     return item;
 }
 
 }  // namespace
 
-QString lastPassItemType(const QString& url, const QString& extra)
+QString lastPassItemType(QStringView url, QStringView extra)
 {
-    if (url != kSecureNoteUrl || !extra.contains(u"NoteType:"_s))
-        return u"LOGIN"_s;
-    // Secure-note kinds without an item type of their own take the nearest one.
-    static const QHash<QString, QString> types = {
-        {u"Address"_s, u"IDENTITY"_s},          {u"Credit Card"_s, u"CREDIT_CARD"_s},
-        {u"Bank Account"_s, u"BANK_ACCOUNT"_s}, {u"Driver's License"_s, u"DRIVER_LICENSE"_s},
-        {u"Passport"_s, u"PASSPORT"_s},         {u"Social Security"_s, u"IDENTITY"_s},
-        {u"Insurance"_s, u"MEMBERSHIP"_s},      {u"Health Insurance"_s, u"MEMBERSHIP"_s},
-        {u"Membership"_s, u"MEMBERSHIP"_s},     {u"Wi-Fi Password"_s, u"WIFI_ROUTER"_s},
-        {u"Email Account"_s, u"EMAIL"_s},       {u"Instant Messenger"_s, u"LOGIN"_s},
-        {u"Database"_s, u"DATABASE"_s},         {u"Server"_s, u"SERVER"_s},
-        {u"SSH Key"_s, u"SSH_KEY"_s},           {u"Software License"_s, u"API_KEY"_s},
-    };
-    return types.value(noteTypeName(extra), u"LOGIN"_s);
+    return url == kSecureNoteUrl ? itemTypeOfNote(noteTypeName(extra)) : u"LOGIN"_s;
 }
 
 NoteKeyType noteKeyType(const QString& key, const QString& itemType)
@@ -311,13 +448,12 @@ ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext&
         const QString text = importText(bytes);
         if (text.isEmpty())
             return result;
-        const CsvRows rows = readCsvRows(text);
+        const CsvTable rows = readCsvTable(text);
         importDiagnostic(u"解析后的 CSV 记录数: "_s + QString::number(rows.size()));
-        NoteKeyTypes keyTypes;
+        LastPassFileState file;
         convertCsvRecords(
             rows, u"CSV"_s, kColumns,
-            [&ctx, &keyTypes](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx, keyTypes); },
-            result);
+            [&ctx, &file](const CsvRecordView& cells) { return convertLastPassRecord(cells, ctx, file); }, result);
     } catch (const ImportError& e) {
         result = {};
         result.error = e.text();

@@ -12,14 +12,14 @@ namespace tamsora {
 ImportParseResult parseLastPassCsv(const QByteArray& bytes, const ImportContext& ctx);
 
 // The item type of a record: a secure note ("http://sn") by its "NoteType:" line, else LOGIN.
-QString lastPassItemType(const QString& url, const QString& extra);
+QString lastPassItemType(QStringView url, QStringView extra);
 
 // The field type a note key gives: `final` when no value can change it; otherwise a value
 // holding "@" makes the field an EMAIL.
 struct NoteKeyType {
     QString type;
     bool final = false;
-    QString typeFor(const QString& value) const
+    QString typeFor(QStringView value) const
     {
         return !final && value.contains(QLatin1Char('@')) ? QStringLiteral("EMAIL") : type;
     }
