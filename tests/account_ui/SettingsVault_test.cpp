@@ -11,6 +11,7 @@
 #include "shell/design/UiKit.h"
 
 #include "../core/VaultCoreFixture.h"
+#include "ItemSamples.h"
 #include "ScopedTimeZone.h"
 
 #include <QFile>
@@ -73,32 +74,9 @@ protected:
     }
     qint64 createItem(const QString& name)
     {
-        const FieldRecord field{.id = std::nullopt,
-                                .vaultId = vault.id,
-                                .itemId = 0,
-                                .fieldName = QStringLiteral("username"),
-                                .fieldType = QStringLiteral("USERNAME"),
-                                .fieldValue = name,
-                                .isEncrypted = 0,
-                                .sortOrder = 0,
-                                .createdAt = 0,
-                                .updatedAt = 0};
-        const ItemRecord item{.id = std::nullopt,
-                              .vaultId = vault.id,
-                              .name = name,
-                              .subName = {},
-                              .itemType = QStringLiteral("LOGIN"),
-                              .icon = {},
-                              .isFavorite = 0,
-                              .archived = 0,
-                              .remark = {},
-                              .createdAt = 0,
-                              .updatedAt = 0,
-                              .fields = {field},
-                              .tags = {}};
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
-        EXPECT_TRUE(id && *id > 0);
-        return id.value_or(0);
+        return createOnService(*items, sampleLogin(vault.id, name,
+                                                   {sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"),
+                                                                name, 0, 0, vault.id)}));
     }
     DeleteVaultDialog* waitForDeleteDialog()
     {

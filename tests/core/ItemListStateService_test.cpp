@@ -13,6 +13,7 @@
 #include "core/state/VaultLock.h"
 
 #include "ItemCacheFiles.h"
+#include "ItemSamples.h"
 #include "VaultCoreFixture.h"
 
 using namespace tamsora;
@@ -28,16 +29,7 @@ const char* const kListPath = "/api/v1/password_items/list";
 const char* const kTagsPath = "/api/v1/tags/list";
 const char* const kDetailPath = "/api/v1/password_items/{x}/detail";
 
-TagRecord tagNamed(const char* name)
-{
-    return TagRecord{.id = std::nullopt,
-                     .vaultId = 0,
-                     .name = QString::fromUtf8(name),
-                     .color = {},
-                     .itemCount = std::nullopt,
-                     .createdAt = 0,
-                     .updatedAt = 0};
-}
+TagRecord tagNamed(const char* name) { return sampleTag(QString::fromUtf8(name)); }
 
 std::optional<qint64> countOf(const QList<TagRecord>& tags, const char* name)
 {
@@ -85,41 +77,17 @@ protected:
     ItemRecord newItem(const QString& name)
     {
         const QString sealed = await(key->encryptText(kSecret));
-        const auto f = [&](const char* type, QString value, qint64 encrypted, qint64 order) {
-            return FieldRecord{.id = std::nullopt,
-                               .vaultId = vault.id,
-                               .itemId = 0,
-                               .fieldName = QString::fromUtf8(type).toLower(),
-                               .fieldType = QString::fromUtf8(type),
-                               .fieldValue = std::move(value),
-                               .isEncrypted = encrypted,
-                               .sortOrder = order,
-                               .createdAt = 0,
-                               .updatedAt = 0};
-        };
-        return ItemRecord{
-            .id = std::nullopt,
-            .vaultId = vault.id,
-            .name = name,
-            .subName = {},
-            .itemType = QStringLiteral("LOGIN"),
-            .icon = {},
-            .isFavorite = 0,
-            .archived = 0,
-            .remark = QStringLiteral("工资卡"),
-            .createdAt = 0,
-            .updatedAt = 0,
-            .fields = {f("USERNAME", QStringLiteral("alice@example.com"), 0, 0), f("PASSWORD", sealed, 1, 1)},
-            .tags = {tagNamed("工作"), tagNamed("银行")}};
+        ItemRecord item =
+            sampleLogin(vault.id, name,
+                        {sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"),
+                                     QStringLiteral("alice@example.com"), 0, 0, vault.id),
+                         sampleField(QStringLiteral("PASSWORD"), QStringLiteral("password"), sealed, 1, 1, vault.id)},
+                        {tagNamed("工作"), tagNamed("银行")});
+        item.remark = QStringLiteral("工资卡");
+        return item;
     }
 
-    qint64 create(const QString& name)
-    {
-        const ItemRecord item = newItem(name);
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
-        EXPECT_TRUE(id && *id > 0);
-        return id.value_or(0);
-    }
+    qint64 create(const QString& name) { return createOnService(*items, newItem(name)); }
 
     // The JSON inside a cache file of the vault, opened under its key; discarded when absent.
     Json openCache(ItemCacheKind kind) const { return test::openCache(vault.id, kind, key); }
@@ -474,18 +442,7 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
                         {"item_id", id},
                         {"is_encrypted", false},
                         {"sort_order", 0}};
-    const Json item = {{"id", id},
-                       {"vault_id", vault.id},
-                       {"name", "坏字段"},
-                       {"item_type", "LOGIN"},
-                       {"icon", ""},
-                       {"favorite", false},
-                       {"archive", false},
-                       {"remark", ""},
-                       {"fields", Json::array({field})},
-                       {"tags", Json::array()},
-                       {"created_at", 1},
-                       {"updated_at", 2}};
+    const Json item = serviceItemJson(id, vault.id, "坏字段", Json::array({field}));
     ASSERT_TRUE(standin()->fail({{"path", kListPath}, {"code", 0}, {"data", Json::array({item})}, {"times", 1}}));
     await(items->refreshItems());
     ASSERT_EQ(items->items().size(), 1);
@@ -525,18 +482,7 @@ Json listItem(qint64 id, qint64 vaultId, qint64 updatedAt, const std::vector<std
                           {"item_id", id},
                           {"is_encrypted", true},
                           {"sort_order", fieldId}});
-    return {{"id", id},
-            {"vault_id", vaultId},
-            {"name", "项目" + std::to_string(id)},
-            {"item_type", "LOGIN"},
-            {"icon", ""},
-            {"favorite", false},
-            {"archive", false},
-            {"remark", ""},
-            {"fields", std::move(fields)},
-            {"tags", Json::array()},
-            {"created_at", 1},
-            {"updated_at", updatedAt}};
+    return serviceItemJson(id, vaultId, "项目" + std::to_string(id), std::move(fields), updatedAt);
 }
 
 TEST_F(ItemListStateServiceTest, ARefreshOpensOnlyWhatChangedAndEqualsAFullOpening)

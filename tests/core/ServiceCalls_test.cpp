@@ -15,6 +15,7 @@
 #include "core/vault/VaultRecord.h"
 #include "platform/AppConfig.h"
 
+#include "ItemSamples.h"
 #include "StandinProcess.h"
 #include "TestSupport.h"
 
@@ -482,21 +483,11 @@ TEST_F(ServiceCallsTest, AFieldThatDoesNotOpenIsEmptyAndMarked)
                     {"id", fieldId},         {"item_id", 1},         {"field_id", 0},
                     {"is_encrypted", false}, {"sort_order", fieldId}};
     };
-    const Json item = {
-        {"id", 1},
-        {"vault_id", service->vault.id},
-        {"name", "坏字段"},
-        {"item_type", "LOGIN"},
-        {"icon", ""},
-        {"favorite", false},
-        {"archive", false},
-        {"remark", ""},
-        {"fields", Json::array({field("USERNAME", sealEnvelope(QStringLiteral("carol"), *clientKey), 1),
-                                field("PASSWORD", QStringLiteral("bm90.YW4gZW52ZWxvcGU="), 2),
-                                field("URL", sealEnvelope(QStringLiteral("https://a.cn"), *clientKey), 3)})},
-        {"tags", Json::array()},
-        {"created_at", 1},
-        {"updated_at", 2}};
+    const Json item =
+        test::serviceItemJson(1, service->vault.id, "坏字段",
+                              Json::array({field("USERNAME", sealEnvelope(QStringLiteral("carol"), *clientKey), 1),
+                                           field("PASSWORD", QStringLiteral("bm90.YW4gZW52ZWxvcGU="), 2),
+                                           field("URL", sealEnvelope(QStringLiteral("https://a.cn"), *clientKey), 3)}));
     ASSERT_TRUE(
         fail({{"path", "/api/v1/password_items/list"}, {"code", 0}, {"data", Json::array({item})}, {"times", 1}}));
 

@@ -27,6 +27,7 @@
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "../account_ui/AccountUiFixture.h"
+#include "ItemSamples.h"
 #include "ProgramScreens.h"
 
 #include <QAbstractButton>
@@ -204,35 +205,13 @@ protected:
         const QString secret = QStringLiteral("Item#Secret-") + name;
         remember(secret);
         const QString sealed = await(key->encryptText(secret));
-        const auto field = [&](const QString& fieldType, QString value, qint64 encrypted, qint64 order) {
-            return FieldRecord{.id = std::nullopt,
-                               .vaultId = vault->id,
-                               .itemId = 0,
-                               .fieldName = fieldType.toLower(),
-                               .fieldType = fieldType,
-                               .fieldValue = std::move(value),
-                               .isEncrypted = encrypted,
-                               .sortOrder = order,
-                               .createdAt = 0,
-                               .updatedAt = 0};
-        };
-        const ItemRecord item{.id = std::nullopt,
-                              .vaultId = vault->id,
-                              .name = name,
-                              .subName = userName,
-                              .itemType = type,
-                              .icon = {},
-                              .isFavorite = 0,
-                              .archived = 0,
-                              .remark = {},
-                              .createdAt = 0,
-                              .updatedAt = 0,
-                              .fields = {field(QStringLiteral("USERNAME"), userName, 0, 0),
-                                         field(QStringLiteral("PASSWORD"), sealed, 1, 1)},
-                              .tags = {}};
-        const std::optional<qint64> id = await(root->itemListState().createItem(item, item.fields, item.tags));
-        EXPECT_TRUE(id && *id > 0) << name.toStdString();
-        return id.value_or(0);
+        ItemRecord item =
+            sampleLogin(vault->id, name,
+                        {sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"), userName, 0, 0, vault->id),
+                         sampleField(QStringLiteral("PASSWORD"), QStringLiteral("password"), sealed, 1, 1, vault->id)});
+        item.subName = userName;
+        item.itemType = type;
+        return createOnService(root->itemListState(), item);
     }
 
     static QList<qint64> sorted(QList<qint64> ids)

@@ -23,6 +23,7 @@
 #include "vault_ui/workspace/VaultWorkspace.h"
 
 #include "ContextNavigator.h"
+#include "ItemSamples.h"
 #include "ScopedTimeZone.h"
 #include "ThemePictures.h"
 #include "ToastRecording.h"
@@ -115,48 +116,16 @@ protected:
     qint64 createLogin(const QString& name)
     {
         const QString sealed = await(currentVaultKey()->encryptText(kSecret));
-        const auto field = [&](const char* type, const QString& fieldName, QString value, qint64 encrypted,
-                               qint64 order) {
-            return FieldRecord{.id = std::nullopt,
-                               .vaultId = vault.id,
-                               .itemId = 0,
-                               .fieldName = fieldName,
-                               .fieldType = QString::fromUtf8(type),
-                               .fieldValue = std::move(value),
-                               .isEncrypted = encrypted,
-                               .sortOrder = order,
-                               .createdAt = 0,
-                               .updatedAt = 0};
-        };
-        const auto tag = [&](const char* tagName) {
-            return TagRecord{.id = std::nullopt,
-                             .vaultId = 0,
-                             .name = QString::fromUtf8(tagName),
-                             .color = {},
-                             .itemCount = std::nullopt,
-                             .createdAt = 0,
-                             .updatedAt = 0};
-        };
-        const ItemRecord item{
-            .id = std::nullopt,
-            .vaultId = vault.id,
-            .name = name,
-            .subName = {},
-            .itemType = QStringLiteral("LOGIN"),
-            .icon = {},
-            .isFavorite = 0,
-            .archived = 0,
-            .remark = QStringLiteral("公司内网的登录账号，每季度更换一次密码。"),
-            .createdAt = 0,
-            .updatedAt = 0,
-            .fields = {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("alice@example.com"), 0, 0),
-                       field("PASSWORD", QStringLiteral("密码"), sealed, 1, 1),
-                       field("URL", QStringLiteral("网址"), QStringLiteral("https://intranet.example.com/login"), 0,
-                             2)},
-            .tags = {tag("工作"), tag("内网")}};
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
-        EXPECT_TRUE(id && *id > 0);
-        return id.value_or(0);
+        ItemRecord item =
+            sampleLogin(vault.id, name,
+                        {sampleField(QStringLiteral("USERNAME"), QStringLiteral("用户名"),
+                                     QStringLiteral("alice@example.com"), 0, 0, vault.id),
+                         sampleField(QStringLiteral("PASSWORD"), QStringLiteral("密码"), sealed, 1, 1, vault.id),
+                         sampleField(QStringLiteral("URL"), QStringLiteral("网址"),
+                                     QStringLiteral("https://intranet.example.com/login"), 0, 2, vault.id)},
+                        {sampleTag(QStringLiteral("工作")), sampleTag(QStringLiteral("内网"))});
+        item.remark = QStringLiteral("公司内网的登录账号，每季度更换一次密码。");
+        return createOnService(*items, item);
     }
 
     // The workspace at the width given with the item's detail open, once it has loaded.

@@ -4,6 +4,7 @@
 // toasts shown, and the pictures of a form at both widths in both themes.
 
 #include "../core/VaultCoreFixture.h"
+#include "ItemSamples.h"
 #include "ThemePictures.h"
 #include "ToastRecording.h"
 
@@ -92,41 +93,18 @@ protected:
     static FieldRecord field(const QString& type, const QString& name, const QString& value, qint64 encrypted,
                              qint64 order)
     {
-        return FieldRecord{.id = std::nullopt,
-                           .vaultId = 0,
-                           .itemId = 0,
-                           .fieldName = name,
-                           .fieldType = type,
-                           .fieldValue = value,
-                           .isEncrypted = encrypted,
-                           .sortOrder = order,
-                           .createdAt = 0,
-                           .updatedAt = 0};
+        return sampleField(type, name, value, encrypted, order);
     }
-    static TagRecord tagNamed(const QString& name)
-    {
-        return TagRecord{.id = std::nullopt,
-                         .vaultId = 0,
-                         .name = name,
-                         .color = {},
-                         .itemCount = std::nullopt,
-                         .createdAt = 0,
-                         .updatedAt = 0};
-    }
+    static TagRecord tagNamed(const QString& name) { return sampleTag(name); }
 
     // Creates an item on the service through the item list state; its id.
     qint64 createItem(const QString& name, QList<FieldRecord> fields, QList<TagRecord> tags = {})
     {
-        ItemRecord item;
-        item.vaultId = vault.id;
-        item.name = name;
-        item.itemType = QStringLiteral("LOGIN");
-        item.remark = QStringLiteral("旧备注");
         for (FieldRecord& f : fields)
             f.vaultId = vault.id;
-        const std::optional<qint64> id = await(items->createItem(item, fields, tags));
-        EXPECT_TRUE(id && *id > 0);
-        return id.value_or(0);
+        ItemRecord item = sampleLogin(vault.id, name, std::move(fields), std::move(tags));
+        item.remark = QStringLiteral("旧备注");
+        return createOnService(*items, item);
     }
 
     // The fields of the held item in their saved order.
