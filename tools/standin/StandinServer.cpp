@@ -66,6 +66,14 @@ void StandinServer::answer(const Request& request, QTcpSocket* socket, const Rep
         socket->write(serializeReply(reply));
 }
 
+// The call runs even when its client has gone away meanwhile, as on a real service. An
+// injected reply stands in for the call: the call itself does not run then.
+Reply StandinServer::ruleReply(const FailRule& rule, const Request& request)
+{
+    std::optional<Reply> injected = rule.injectedReply(service_, request);
+    return injected ? std::move(*injected) : service_.handle(request);
+}
+
 bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSocket* socket)
 {
     const Request request = toRequest(httpRequest);
@@ -91,7 +99,11 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
     }
 
     QPointer<QTcpSocket> guard(socket);
-    auto act = [this, guard, request, rule = *rule]() {
+    const auto send = [this, guard, request](const Reply& reply) {
+        if (guard)
+            answer(request, guard, reply);
+    };
+    auto act = [this, guard, request, send, rule = *rule]() {
         if (rule.drop) {
             if (requestLog_)
                 requestLog_(QString::fromLatin1(request.method) + u' ' + request.path + QStringLiteral(" -> dropped"));
@@ -99,20 +111,11 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
                 guard->abort();
             return;
         }
-        // The call runs even when its client has gone away meanwhile, as on a real service.
-        // An injected reply stands in for the call: the call itself does not run then.
-        std::optional<Reply> injected = rule.injectedReply(service_, request);
-        const Reply reply = injected ? std::move(*injected) : service_.handle(request);
-        if (guard)
-            answer(request, guard, reply);
+        send(ruleReply(rule, request));
     };
     if (rule->holdAnswer && !rule->drop) {
-        std::optional<Reply> injected = rule->injectedReply(service_, request);
-        const Reply reply = injected ? std::move(*injected) : service_.handle(request);
-        held_.push_back([this, guard, request, reply] {
-            if (guard)
-                answer(request, guard, reply);
-        });
+        // The call runs now; only its answer waits for the release.
+        held_.push_back([send, reply = ruleReply(*rule, request)] { send(reply); });
     } else if (rule->hold) {
         held_.push_back(act);
     } else if (rule->delayMs > 0) {

@@ -27,6 +27,8 @@ protected:
 
 private:
     void answer(const Request& request, QTcpSocket* socket, const Reply& reply);
+    // The reply for a call a failure rule caught: the rule's own, or the service's.
+    Reply ruleReply(const FailRule& rule, const Request& request);
 
     StandinService& service_;
     const bool testControls_;
