@@ -4,7 +4,7 @@
 // change to the page as new values, and runs the page's submit action on Return in either
 // field.
 
-#include "core/service/AccountCalls.h"
+#include "account_ui/LoginFormValues.h"
 
 #include <QWidget>
 

@@ -298,7 +298,7 @@ QCoro::Task<void> LoginPage::submitLogin()
     const QPointer<LoginPage> self(this);
     setBusy(true);
     QString failure;
-    AccountResult<LoginResponseData> signedIn = co_await loginWithPassword(values);
+    AccountResult<LoginResponseData> signedIn = co_await loginWithPassword(values.phone, values.password);
     if (!self)
         co_return;
     if (!signedIn) {

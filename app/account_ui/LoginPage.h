@@ -7,6 +7,7 @@
 // scrolling column with a short header above the card.
 
 #include "account_ui/AccountNavigation.h"
+#include "account_ui/LoginFormValues.h"
 
 #include <QWidget>
 

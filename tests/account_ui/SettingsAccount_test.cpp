@@ -69,7 +69,7 @@ protected:
     QString signIn(const Account& account, bool store = true)
     {
         AccountResult<LoginResponseData> signedIn =
-            await(loginWithPassword(LoginFormValues{account.phone, account.password, true}));
+            await(loginWithPassword(account.phone, account.password));
         EXPECT_TRUE(signedIn) << signedIn.failureText().toStdString();
         if (!signedIn)
             return {};
@@ -214,7 +214,7 @@ TEST_F(SettingsAccountTest, AChangedPasswordSignsInAndAWrongCurrentOneKeepsTheSe
 
     // The new password signs in; the old one no longer does.
     AccountResult<LoginResponseData> old =
-        await(loginWithPassword(LoginFormValues{account.phone, account.password, true}));
+        await(loginWithPassword(account.phone, account.password));
     EXPECT_FALSE(old);
     EXPECT_TRUE(signIn(Account{account.phone, next}, false).size() > 0);
 }

@@ -100,7 +100,7 @@ protected:
     // Whether the password signs in to the account (on the device in use).
     AccountResult<LoginResponseData> signIn(const QString& phone, const QString& password)
     {
-        return await(loginWithPassword({phone, password, true}));
+        return await(loginWithPassword(phone, password));
     }
 
     std::unique_ptr<RegisterPage> registration;

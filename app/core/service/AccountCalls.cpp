@@ -80,10 +80,10 @@ QString openAccessToken(const LoginResponseData& data) { return openServerEnvelo
 
 QString unreadableTokenText() { return kLoginFailed + QStringLiteral("无法读取服务器返回的登录凭证"); }
 
-QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues values)
+QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(QString typedPhone, QString typedPassword)
 {
-    const QString phone = values.phone.trimmed();
-    const QString password = values.password.trimmed();
+    const QString phone = typedPhone.trimmed();
+    const QString password = typedPassword.trimmed();
     const UserApi api = authApiClient().userApi();
     const QString id = co_await deviceId();
     const QString name = deviceName();

@@ -51,21 +51,6 @@ private:
 
 using AccountStatus = AccountResult<std::monostate>;
 
-// What the sign-in form holds. A copy operation replaces only the agreed flag.
-struct LoginFormValues {
-    QString phone;
-    QString password;
-    bool agreed = false;
-
-    LoginFormValues withAgreed(bool value) const
-    {
-        LoginFormValues copy = *this;
-        copy.agreed = value;
-        return copy;
-    }
-    bool operator==(const LoginFormValues&) const = default;
-};
-
 // The failure text as the account screens show it: every "Exception: " removed.
 QString shownFailureText(QString text);
 
@@ -76,7 +61,7 @@ QString deviceName();
 // Trims the phone and the password, seals them with the device id and the device name and
 // makes the password grant on authApiClient. Success: code 0 with data. A 404 reads
 // "用户名或密码错误"; any other refusal "登录失败: " and the reply's or the error's message.
-QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(LoginFormValues values);
+QCoro::Task<AccountResult<LoginResponseData>> loginWithPassword(QString phone, QString password);
 
 // Asks the service to send an SMS code to the phone (sealed as given). Success: a reply
 // without a body, or data true; otherwise "发送验证码失败: " and the reason.
