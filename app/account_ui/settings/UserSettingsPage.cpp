@@ -18,6 +18,7 @@
 #include "shell/design/NoticeBanner.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -40,19 +41,9 @@ namespace {
 const QString kChangeFailed = QStringLiteral("修改密码失败: ");
 
 // A box on backgroundSunken with radius 8.
-class SunkenBox : public QWidget {
+class SunkenBox : public RoundedSurface {
 public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).backgroundSunken);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
+    explicit SunkenBox(QWidget* parent = nullptr) : RoundedSurface(&AppPalette::backgroundSunken, 8, parent) {}
 };
 
 }  // namespace

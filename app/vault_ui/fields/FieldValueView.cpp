@@ -15,6 +15,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
@@ -48,22 +49,9 @@ constexpr int kButtonBox = 36;
 constexpr int kCardRadius = 12;
 
 // A rounded box on the sunken background (notes, key material).
-class SunkenBox final : public QWidget {
+class SunkenBox final : public RoundedSurface {
 public:
-    explicit SunkenBox(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).backgroundSunken);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
+    explicit SunkenBox(QWidget* parent = nullptr) : RoundedSurface(&AppPalette::backgroundSunken, 8, parent) {}
 };
 
 QString groupInPieces(const QString& text, int piece)
@@ -293,10 +281,7 @@ void FieldValueView::paintEvent(QPaintEvent*)
 {
     const AppPalette& palette = paletteOf(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.backgroundCard);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    paintRoundedSurface(painter, QRectF(rect()), palette.backgroundCard, kCardRadius, palette.border);
 }
 
 IconButton* FieldValueView::makeCopyButton(QWidget* parent)
