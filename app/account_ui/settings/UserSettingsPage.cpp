@@ -40,12 +40,6 @@ namespace {
 
 const QString kChangeFailed = QStringLiteral("修改密码失败: ");
 
-// A box on backgroundSunken with radius 8.
-class SunkenBox : public RoundedSurface {
-public:
-    explicit SunkenBox(QWidget* parent = nullptr) : RoundedSurface(&AppPalette::backgroundSunken, 8, parent) {}
-};
-
 }  // namespace
 
 QString accountDisplayName(const std::optional<UserInfo>& userInfo)
@@ -255,7 +249,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent) : QWidget(parent)
     column->addWidget(submit_);
     column->addWidget(new NoticeBanner(QStringLiteral("如果您使用第三方账号（微信、华为等）登录，当前密码可以留空")));
 
-    auto* rules = new SunkenBox;
+    auto* rules = new RoundedSurface(&AppPalette::backgroundSunken, 8);
     auto* rulesColumn = new QVBoxLayout(rules);
     rulesColumn->setContentsMargins(12, 12, 12, 12);
     rulesColumn->setSpacing(6);

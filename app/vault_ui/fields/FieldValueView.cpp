@@ -48,11 +48,8 @@ constexpr int kIconSize = 20;
 constexpr int kButtonBox = 36;
 constexpr int kCardRadius = 12;
 
-// A rounded box on the sunken background (notes, key material).
-class SunkenBox final : public RoundedSurface {
-public:
-    explicit SunkenBox(QWidget* parent = nullptr) : RoundedSurface(&AppPalette::backgroundSunken, 8, parent) {}
-};
+// The rounded box on the sunken background that notes and key material sit in.
+RoundedSurface* sunkenBox(QWidget* parent) { return new RoundedSurface(&AppPalette::backgroundSunken, 8, parent); }
 
 QString groupInPieces(const QString& text, int piece)
 {
@@ -454,7 +451,7 @@ QWidget* FieldValueView::buildNotes()
     header->addWidget(new TextLabel(QStringLiteral("备注"), kNameStyle, part), 1);
     column->addLayout(header);
 
-    auto* box = new SunkenBox(part);
+    auto* box = sunkenBox(part);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 10, 12, 10);
     auto* text = new TextLabel(shownText_, kValueStyle, box);
@@ -473,7 +470,7 @@ QWidget* FieldValueView::buildKeyBox(char32_t captionIcon, const QString& captio
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(8);
 
-    auto* box = new SunkenBox(part);
+    auto* box = sunkenBox(part);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(12, 6, 4, 10);
     boxColumn->setSpacing(4);
