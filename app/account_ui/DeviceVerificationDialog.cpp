@@ -1,9 +1,9 @@
 #include "account_ui/DeviceVerificationDialog.h"
 
 #include "shell/design/AppIcons.h"
-#include "shell/design/CurrentTheme.h"
 #include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
@@ -11,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,26 +19,15 @@ namespace tamsora {
 namespace {
 
 // A filled box of radius 12 around the masked phone.
-class PhoneBox : public QWidget {
+class PhoneBox : public RoundedSurface {
 public:
-    PhoneBox(TextLabel* label, QWidget* parent = nullptr) : QWidget(parent)
+    PhoneBox(TextLabel* label, QWidget* parent = nullptr) : RoundedSurface(&AppPalette::backgroundSunken, 12, parent)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(8);
         row->addWidget(new IconView(icons::phone, 16, ColorRef(&AppPalette::textSecondary)), 0, Qt::AlignVCenter);
         row->addWidget(label, 1, Qt::AlignVCenter);
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).backgroundSunken);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/MaxWidthLayout.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
 
 #include <QHBoxLayout>
@@ -46,10 +47,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(withOpacity(brandAccent(paletteOf(this).isDark()), 0.32), 1));
-        p.setBrush(withOpacity(kWhite, 0.14));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        paintRoundedSurface(p, QRectF(rect()), withOpacity(kWhite, 0.14), 12,
+                            withOpacity(brandAccent(paletteOf(this).isDark()), 0.32));
     }
 };
 

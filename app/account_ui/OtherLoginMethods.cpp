@@ -4,6 +4,7 @@
 #include "shell/app/Routes.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
 
 #include <QHBoxLayout>
@@ -44,10 +45,7 @@ protected:
     {
         ClickableSurface::paintEvent(event);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(paletteOf(this).border, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        paintRoundedSurface(p, QRectF(rect()), QColor(), 12, paletteOf(this).border);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextLabel.h"
 
@@ -59,9 +60,9 @@ private:
 };
 
 // "当前设备" on primaryContainer, radius 12.
-class CurrentDeviceBadge : public QWidget {
+class CurrentDeviceBadge : public RoundedSurface {
 public:
-    explicit CurrentDeviceBadge(QWidget* parent = nullptr) : QWidget(parent)
+    explicit CurrentDeviceBadge(QWidget* parent = nullptr) : RoundedSurface(&AppPalette::primaryContainer, 12, parent)
     {
         setObjectName(QStringLiteral("currentDeviceBadge"));
         auto* layout = new QHBoxLayout(this);
@@ -69,17 +70,6 @@ public:
         layout->addWidget(new TextLabel(QStringLiteral("当前设备"), AppTypography::bodySmall,
                                         ColorRef(&AppPalette::onPrimaryContainer)));
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).primaryContainer);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "shell/design/NoticeBanner.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -38,22 +39,6 @@ namespace tamsora {
 namespace {
 
 const QString kChangeFailed = QStringLiteral("修改密码失败: ");
-
-// A box on backgroundSunken with radius 8.
-class SunkenBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).backgroundSunken);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
 
 }  // namespace
 
@@ -264,7 +249,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent) : QWidget(parent)
     column->addWidget(submit_);
     column->addWidget(new NoticeBanner(QStringLiteral("如果您使用第三方账号（微信、华为等）登录，当前密码可以留空")));
 
-    auto* rules = new SunkenBox;
+    auto* rules = new RoundedSurface(&AppPalette::backgroundSunken, 8);
     auto* rulesColumn = new QVBoxLayout(rules);
     rulesColumn->setContentsMargins(12, 12, 12, 12);
     rulesColumn->setSpacing(6);

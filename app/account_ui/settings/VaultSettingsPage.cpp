@@ -14,18 +14,17 @@
 #include "platform/Platform.h"
 #include "shell/app/VaultTransfer.h"
 #include "shell/design/AppIcons.h"
-#include "shell/design/CurrentTheme.h"
 #include "shell/design/DialogAwait.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/PageStack.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/Settings.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -54,9 +53,9 @@ QWidget* syncingBox()
 }
 
 // The warning box on errorContainer with radius 8.
-class WarningBox : public QWidget {
+class WarningBox : public RoundedSurface {
 public:
-    WarningBox()
+    WarningBox() : RoundedSurface(&AppPalette::errorContainer, 8)
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(12, 12, 12, 12);
@@ -67,16 +66,6 @@ public:
                                    AppTypography::bodyMedium, ColorRef(&AppPalette::onErrorContainer));
         text->setWordWrap(true);
         row->addWidget(text, 1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf(this).errorContainer);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
 
 #include <QHBoxLayout>
@@ -24,10 +25,7 @@ TintedIconBox::TintedIconBox(char32_t icon, Look look, QWidget* parent) : QWidge
 void TintedIconBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(look_.fill.resolve(paletteOf(this)));
-    painter.drawRoundedRect(QRectF(rect()), look_.radius, look_.radius);
+    paintRoundedSurface(painter, QRectF(rect()), look_.fill.resolve(paletteOf(this)), look_.radius);
 }
 
 ChoiceTile::ChoiceTile(char32_t icon, const QString& title, const QString& hint, const Look& look, QWidget* parent)
@@ -63,10 +61,7 @@ void ChoiceTile::paintEvent(QPaintEvent* event)
 {
     ClickableSurface::paintEvent(event);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(paletteOf(this).border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintRoundedSurface(painter, QRectF(rect()), QColor(), 12, paletteOf(this).border);
 }
 
 QVBoxLayout* choiceTileColumn(QScrollArea* scroll, const QString& name, QMargins margins)

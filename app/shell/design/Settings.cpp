@@ -3,6 +3,7 @@
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SectionHeader.h"
 #include "shell/design/TextLabel.h"
 
@@ -31,10 +32,7 @@ QColor SettingsRowIcon::boxColor() const
 void SettingsRowIcon::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(boxColor());
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    paintRoundedSurface(p, QRectF(rect()), boxColor(), 12);
 }
 
 SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "shell/design/SurfaceCard.h"
 
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/UiKit.h"
 
 #include <QPainter>
@@ -51,11 +52,7 @@ void SurfaceCard::paintEvent(QPaintEvent*)
 {
     const AppPalette& pal = paletteOf();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(border_.resolve(pal), 1));
-    p.setBrush(background_.resolve(pal));
-    p.drawRoundedRect(r, kRadius, kRadius);
+    paintRoundedSurface(p, QRectF(rect()), background_.resolve(pal), kRadius, border_.resolve(pal));
 }
 
 }  // namespace tamsora

@@ -9,10 +9,10 @@
 #include "shell/design/Badges.h"
 #include "shell/design/ClickableSurface.h"
 #include "shell/design/ConfirmDialog.h"
-#include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SectionHeader.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextLabel.h"
@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,28 +44,17 @@ constexpr int kCardPadding = 20;
 constexpr int kCardSpacing = 16;
 
 // The small outlined box that shows the item type's icon at the end of the header.
-class TypeBadge : public QWidget {
+class TypeBadge : public RoundedSurface {
 public:
     static constexpr int kSize = 44;
 
-    TypeBadge(char32_t icon, QWidget* parent) : QWidget(parent)
+    TypeBadge(char32_t icon, QWidget* parent) : RoundedSurface(&AppPalette::backgroundSunken, 10, parent)
     {
         setObjectName(u"itemTypeBadge"_s);
         setFixedSize(kSize, kSize);
         auto* view = new IconView(icon, 24, &AppPalette::primary, this);
         view->setGeometry((kSize - 24) / 2, (kSize - 24) / 2, 24, 24);
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const AppPalette& pal = paletteOf();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(pal.border, 1));
-        p.setBrush(pal.backgroundSunken);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        setBorder(&AppPalette::border);
     }
 };
 

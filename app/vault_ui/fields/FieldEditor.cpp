@@ -6,6 +6,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -607,10 +608,7 @@ void FieldEditor::paintEvent(QPaintEvent*)
 {
     const AppPalette& pal = paletteOf(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pal.border, 1));
-    p.setBrush(pal.backgroundCard);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintRoundedSurface(p, QRectF(rect()), pal.backgroundCard, 12, pal.border);
 }
 
 }  // namespace tamsora

@@ -15,6 +15,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
@@ -47,24 +48,8 @@ constexpr int kIconSize = 20;
 constexpr int kButtonBox = 36;
 constexpr int kCardRadius = 12;
 
-// A rounded box on the sunken background (notes, key material).
-class SunkenBox final : public QWidget {
-public:
-    explicit SunkenBox(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).backgroundSunken);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
+// The rounded box on the sunken background that notes and key material sit in.
+RoundedSurface* sunkenBox(QWidget* parent) { return new RoundedSurface(&AppPalette::backgroundSunken, 8, parent); }
 
 QString groupInPieces(const QString& text, int piece)
 {
@@ -293,10 +278,7 @@ void FieldValueView::paintEvent(QPaintEvent*)
 {
     const AppPalette& palette = paletteOf(this);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette.border, 1));
-    painter.setBrush(palette.backgroundCard);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
+    paintRoundedSurface(painter, QRectF(rect()), palette.backgroundCard, kCardRadius, palette.border);
 }
 
 IconButton* FieldValueView::makeCopyButton(QWidget* parent)
@@ -469,7 +451,7 @@ QWidget* FieldValueView::buildNotes()
     header->addWidget(new TextLabel(QStringLiteral("备注"), kNameStyle, part), 1);
     column->addLayout(header);
 
-    auto* box = new SunkenBox(part);
+    auto* box = sunkenBox(part);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(12, 10, 12, 10);
     auto* text = new TextLabel(shownText_, kValueStyle, box);
@@ -488,7 +470,7 @@ QWidget* FieldValueView::buildKeyBox(char32_t captionIcon, const QString& captio
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(8);
 
-    auto* box = new SunkenBox(part);
+    auto* box = sunkenBox(part);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(12, 6, 4, 10);
     boxColumn->setSpacing(4);

@@ -5,6 +5,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/WrapLayout.h"
@@ -60,12 +61,9 @@ TagChip::TagChip(const QString& name, std::function<void()> onRemove, QWidget* p
 void TagChip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppPalette& palette = paletteOf();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(palette.primary, 1));
-    p.setBrush(palette.primarySubtle);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    // A pill: the radius is half the height inside the outline.
+    paintRoundedSurface(p, QRectF(rect()), palette.primarySubtle, (height() - 1) / 2.0, palette.primary);
 }
 
 TagChipRow::TagChipRow(QWidget* parent) : QWidget(parent), layout_(new WrapLayout(this, kGap, kGap)) {}

@@ -2,6 +2,7 @@
 
 #include "shell/design/AppIcons.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/UiKit.h"
 
 #include <QHBoxLayout>
@@ -145,14 +146,9 @@ NoteBox::NoteBox(ColorRef fill, ColorRef outline, QMargins padding, QWidget* par
 void NoteBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setBrush(fill_.resolve());
-    if (outline_.isNull())
-        p.setPen(Qt::NoPen);
-    else
-        p.setPen(QPen(outline_.resolve(), 1));
-    p.drawRoundedRect(box, 8, 8);
+    // Without an outline the fill still stops where the outline's middle would run.
+    const QColor outline = outline_.isNull() ? QColor(Qt::transparent) : outline_.resolve();
+    paintRoundedSurface(p, QRectF(rect()), fill_.resolve(), 8, outline);
 }
 
 }  // namespace tamsora

@@ -7,6 +7,7 @@
 #include "shell/design/AppIcons.h"
 #include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SnackBar.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/Toast.h"
@@ -38,10 +39,7 @@ const QString kEmptyHint = QStringLiteral("请选择至少一种字符类型");
 void fillPrimaryContainer(QWidget* widget, double radius)
 {
     QPainter p(widget);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(paletteOf(widget).primaryContainer);
-    p.drawRoundedRect(QRectF(widget->rect()), radius, radius);
+    paintRoundedSurface(p, QRectF(widget->rect()), paletteOf(widget).primaryContainer, radius);
 }
 
 // An icon button on a primaryContainer disc: the tonal form of the icon button.
@@ -127,10 +125,7 @@ void GeneratedPasswordBox::paintEvent(QPaintEvent*)
 {
     const AppPalette& pal = paletteOf(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pal.divider, 1));
-    p.setBrush(pal.backgroundSunken);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintRoundedSurface(p, QRectF(rect()), pal.backgroundSunken, 12, pal.divider);
 }
 
 // ---- PasswordLengthSlider -------------------------------------------------------------------

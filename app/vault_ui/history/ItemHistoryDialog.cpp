@@ -10,6 +10,7 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/Panels.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
@@ -54,22 +55,11 @@ protected:
 };
 
 // The dialog's own background, drawn over the card with the card's corners.
-class DialogSurface : public QWidget {
+class DialogSurface : public RoundedSurface {
 public:
-    explicit DialogSurface(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        connect(&currentTheme(), &CurrentTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(paletteOf().backgroundOverlay);
-        p.drawRoundedRect(QRectF(rect()), kSurfaceRadius, kSurfaceRadius);
-    }
+    explicit DialogSurface(QWidget* parent = nullptr)
+        : RoundedSurface(&AppPalette::backgroundOverlay, kSurfaceRadius, parent)
+    {}
 };
 
 // The label a table gives `code`, or none for a code it does not know.
@@ -256,10 +246,7 @@ void HistoryValueChange::paintEvent(QPaintEvent*)
 {
     const AppPalette& pal = paletteOf();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(pal.border, 1));
-    p.setBrush(pal.backgroundSunken);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintRoundedSurface(p, QRectF(rect()), pal.backgroundSunken, 10, pal.border);
 }
 
 // ---- ItemHistoryEntry

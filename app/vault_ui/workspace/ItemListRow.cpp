@@ -6,6 +6,7 @@
 #include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextLabel.h"
 #include "vault_ui/workspace/ItemAvatar.h"
@@ -36,11 +37,8 @@ public:
         ClickableSurface::paintOn(p);
         p.restore();
         const AppPalette& palette = paletteOf(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double width = selectedLook ? 1.4 : 1.0;
-        p.setPen(QPen(selectedLook ? palette.primary : palette.border, width));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 12, 12);
+        paintRoundedSurface(p, QRectF(rect()), QColor(), 12, selectedLook ? palette.primary : palette.border,
+                            selectedLook ? 1.4 : 1.0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/RoundedSurface.h"
 #include "shell/design/SidebarNavItem.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -19,25 +20,15 @@ namespace tamsora {
 namespace {
 
 // The 40 x 40 brand box with its icon.
-class BrandMark final : public QWidget {
+class BrandMark final : public RoundedSurface {
 public:
-    explicit BrandMark(QWidget* parent) : QWidget(parent)
+    explicit BrandMark(QWidget* parent) : RoundedSurface(&AppPalette::primary, 12, parent)
     {
         setFixedSize(40, 40);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new IconView(icons::securityRounded, 20, &AppPalette::textOnAccent, this), 0,
                           Qt::AlignCenter);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).primary);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 };
 
