@@ -5,18 +5,11 @@
 
 namespace tamsora {
 
-// A copy operation replaces only the agreed flag.
 struct LoginFormValues {
     QString phone;
     QString password;
     bool agreed = false;
 
-    LoginFormValues withAgreed(bool value) const
-    {
-        LoginFormValues copy = *this;
-        copy.agreed = value;
-        return copy;
-    }
     bool operator==(const LoginFormValues&) const = default;
 };
 

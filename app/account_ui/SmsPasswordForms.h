@@ -19,7 +19,7 @@ class PasswordField;
 class PhoneField;
 class TextLabel;
 
-// What the registration form holds. A copy operation replaces only the agreed flag.
+// What the registration form holds.
 struct RegisterFormValues {
     QString phone;
     QString password;
@@ -27,12 +27,6 @@ struct RegisterFormValues {
     QString code;
     bool agreed = false;
 
-    RegisterFormValues withAgreed(bool value) const
-    {
-        RegisterFormValues copy = *this;
-        copy.agreed = value;
-        return copy;
-    }
     bool operator==(const RegisterFormValues&) const = default;
 };
 
