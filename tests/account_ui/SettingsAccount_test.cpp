@@ -68,8 +68,7 @@ protected:
     // `store`, keeps the session in the user state as the sign-in page does.
     QString signIn(const Account& account, bool store = true)
     {
-        AccountResult<LoginResponseData> signedIn =
-            await(loginWithPassword(account.phone, account.password));
+        AccountResult<LoginResponseData> signedIn = await(loginWithPassword(account.phone, account.password));
         EXPECT_TRUE(signedIn) << signedIn.failureText().toStdString();
         if (!signedIn)
             return {};
@@ -213,8 +212,7 @@ TEST_F(SettingsAccountTest, AChangedPasswordSignsInAndAWrongCurrentOneKeepsTheSe
     EXPECT_EQ(userState->token(), token);
 
     // The new password signs in; the old one no longer does.
-    AccountResult<LoginResponseData> old =
-        await(loginWithPassword(account.phone, account.password));
+    AccountResult<LoginResponseData> old = await(loginWithPassword(account.phone, account.password));
     EXPECT_FALSE(old);
     EXPECT_TRUE(signIn(Account{account.phone, next}, false).size() > 0);
 }
