@@ -352,20 +352,28 @@ TEST(RecordBuilder, FailingNestedBuilderWinsOverMissingPlainField)
     EXPECT_TRUE(r.data().fields().isEmpty());
 }
 
+namespace {
+
+// Every required value of an item, and none of its lists.
+void setItemBasics(PasswordItemOutBuilder& b)
+{
+    b.setId(1)
+        .setVaultId(2)
+        .setName(u"n"_s)
+        .setItemType(u"LOGIN"_s)
+        .setIcon(u"i"_s)
+        .setFavorite(true)
+        .setArchive(false)
+        .setRemark(u"r"_s)
+        .setCreatedAt(10)
+        .setUpdatedAt(20);
+}
+
+}  // namespace
+
 TEST(RecordBuilder, UntouchedListsBuildEmptyAndUntouchedOptionalNestedStaysAbsent)
 {
-    const auto item = PasswordItemOut::fromUpdates([](PasswordItemOutBuilder& b) {
-        b.setId(1)
-            .setVaultId(2)
-            .setName(u"n"_s)
-            .setItemType(u"LOGIN"_s)
-            .setIcon(u"i"_s)
-            .setFavorite(true)
-            .setArchive(false)
-            .setRemark(u"r"_s)
-            .setCreatedAt(10)
-            .setUpdatedAt(20);
-    });
+    const auto item = PasswordItemOut::fromUpdates([](PasswordItemOutBuilder& b) { setItemBasics(b); });
     EXPECT_TRUE(item.fields().isEmpty());
     EXPECT_TRUE(item.tags().isEmpty());
 
@@ -392,16 +400,7 @@ TEST(RecordBuilder, ToBuilderAndRebuildShareUntilChanged)
 {
     const auto tag = TagOut::fromUpdates([](TagOutBuilder& b) { b.setId(3).setName(u"work"_s).setColor(u"#f00"_s); });
     const auto item = PasswordItemOut::fromUpdates([&](PasswordItemOutBuilder& b) {
-        b.setId(1)
-            .setVaultId(2)
-            .setName(u"n"_s)
-            .setItemType(u"LOGIN"_s)
-            .setIcon(u"i"_s)
-            .setFavorite(true)
-            .setArchive(false)
-            .setRemark(u"r"_s)
-            .setCreatedAt(10)
-            .setUpdatedAt(20);
+        setItemBasics(b);
         b.tags().add(tag);
     });
 

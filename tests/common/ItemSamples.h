@@ -1,10 +1,11 @@
 #pragma once
 // Item records as the tests make them before the service numbers them, the step that creates
-// one on the service, and an item as the service's list sends it. What a test does not name
-// is empty or zero.
+// one on the service, an item as the service's list sends it, and an open vault to hold them.
+// What a test does not name is empty or zero.
 
 #include "core/items/ItemRecord.h"
 #include "core/state/ItemListState.h"
+#include "core/vault/VaultRecord.h"
 
 #include "TestSupport.h"
 
@@ -77,6 +78,18 @@ inline nlohmann::ordered_json serviceItemJson(qint64 id, qint64 vaultId, std::st
             {"tags", nlohmann::ordered_json::array()},
             {"created_at", 1},
             {"updated_at", updatedAt}};
+}
+
+// Opens the vault `id` named `name` under `key`, as an unlock leaves it: the record carries
+// the key's salt, and `session` is its session id.
+inline void openSampleVault(std::shared_ptr<VaultKeyService> key, qint64 id, const QString& name,
+                            const QString& session)
+{
+    VaultRecord vault;
+    vault.id = id;
+    vault.name = name;
+    vault.salt = key->saltText();
+    OpenVault::set(std::move(key), vault, session);
 }
 
 }  // namespace tamsora::test

@@ -9,6 +9,7 @@
 #include "fakes/FakeSecureStore.h"
 
 #include "ItemCacheFiles.h"
+#include "ItemSamples.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -115,17 +116,8 @@ protected:
 
     static void openVault(qint64 id, const std::shared_ptr<VaultKeyService>& key)
     {
-        OpenVault::set(key,
-                       VaultRecord{.id = id,
-                                   .name = QStringLiteral("库") + QString::number(id),
-                                   .icon = {},
-                                   .salt = key->saltText(),
-                                   .verifier = {},
-                                   .verifyKey = {},
-                                   .isDefault = 0,
-                                   .createdAt = 0,
-                                   .updatedAt = 0},
-                       QStringLiteral("session-") + QString::number(id));
+        test::openSampleVault(key, id, QStringLiteral("库") + QString::number(id),
+                              QStringLiteral("session-") + QString::number(id));
     }
 
     static QString seal(const std::string& text, const std::shared_ptr<VaultKeyService>& vaultKey)

@@ -8,6 +8,7 @@
 #include "platform/KeychainSecureStore.h"
 
 #include "ItemCacheFiles.h"
+#include "ItemSamples.h"
 #include "TestSupport.h"
 
 #include <QFileInfo>
@@ -102,17 +103,7 @@ TEST(LargeVaultTest, FortyThousandItemsAreCachedWithoutTheSecureStore)
     auto store = std::make_shared<RecordingStore>(service);
     auto key = std::make_shared<VaultKeyService>(QStringLiteral("Large-密码-40k!"),
                                                  QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="));
-    OpenVault::set(key,
-                   VaultRecord{.id = vaultId,
-                               .name = QStringLiteral("大库"),
-                               .icon = {},
-                               .salt = key->saltText(),
-                               .verifier = {},
-                               .verifyKey = {},
-                               .isDefault = 0,
-                               .createdAt = 0,
-                               .updatedAt = 0},
-                   QStringLiteral("session-large"));
+    test::openSampleVault(key, vaultId, QStringLiteral("大库"), QStringLiteral("session-large"));
 
     const QList<ItemRecord> items = manyItems(vaultId, 40000);
     {

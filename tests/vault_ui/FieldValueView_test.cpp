@@ -16,6 +16,7 @@
 #include "vault_ui/fields/TotpView.h"
 
 #include "FieldViewFixture.h"
+#include "ItemSamples.h"
 #include "TestSupport.h"
 #include "ThemePictures.h"
 
@@ -52,17 +53,7 @@ std::shared_ptr<VaultKeyService> vaultKey()
 
 void openVault(std::shared_ptr<VaultKeyService> key)
 {
-    OpenVault::set(std::move(key),
-                   VaultRecord{.id = 7,
-                               .name = QStringLiteral("库"),
-                               .icon = {},
-                               .salt = kSalt,
-                               .verifier = {},
-                               .verifyKey = {},
-                               .isDefault = 0,
-                               .createdAt = 0,
-                               .updatedAt = 0},
-                   QStringLiteral("session-7"));
+    test::openSampleVault(std::move(key), 7, QStringLiteral("库"), QStringLiteral("session-7"));
 }
 
 QString seal(const QString& text) { return await(vaultKey()->encryptText(text)); }

@@ -19,6 +19,7 @@
 #include "vault_ui/workspace/Sidebar.h"
 #include "vault_ui/workspace/VaultWorkspace.h"
 
+#include "ItemSamples.h"
 #include "TestSupport.h"
 #include "ThemePictures.h"
 
@@ -321,17 +322,7 @@ TEST_F(WorkspaceTest, TagsWithItemsAreListedWithTheirCounts)
     auto key = std::make_shared<VaultKeyService>(QStringLiteral("Vault-密码-1!"),
                                                  QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8="));
     await(key->deriveVaultKey());
-    OpenVault::set(key,
-                   VaultRecord{.id = 7,
-                               .name = QStringLiteral("库"),
-                               .icon = {},
-                               .salt = key->saltText(),
-                               .verifier = {},
-                               .verifyKey = {},
-                               .isDefault = 0,
-                               .createdAt = 0,
-                               .updatedAt = 0},
-                   QStringLiteral("session-7"));
+    test::openSampleVault(key, 7, QStringLiteral("库"), QStringLiteral("session-7"));
     Json array = Json::array();
     for (const TagRecord& t : {tag(11, QStringLiteral("工作"), 3), tag(12, QStringLiteral("无数"), std::nullopt),
                                tag(13, QStringLiteral("空"), 0)})
