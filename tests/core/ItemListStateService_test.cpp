@@ -433,7 +433,7 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
     TAMSORA_NEEDS_STANDIN();
     const qint64 id = create(QStringLiteral("坏字段"));
     // The service sends the item with its user name wrapped for another key.
-    const auto clientKey = clientOpeningKey();
+    const auto clientKey = configuredClientPrivateKey();
     ASSERT_TRUE(clientKey);
     const Json field = {{"field_name", "username"},
                         {"field_type", "USERNAME"},
@@ -471,7 +471,7 @@ TEST_F(ItemListStateServiceTest, AFieldThatNeverOpenedIsNeverSentBackEvenFromThe
 // for no one: it does not open).
 Json listItem(qint64 id, qint64 vaultId, qint64 updatedAt, const std::vector<std::pair<qint64, QString>>& values)
 {
-    const std::optional<RsaKey> clientKey = clientOpeningKey();
+    const std::optional<RsaKey> clientKey = configuredClientPrivateKey();
     Json fields = Json::array();
     for (const auto& [fieldId, value] : values)
         fields.push_back({{"field_name", "password"},
@@ -488,7 +488,7 @@ Json listItem(qint64 id, qint64 vaultId, qint64 updatedAt, const std::vector<std
 TEST_F(ItemListStateServiceTest, ARefreshOpensOnlyWhatChangedAndEqualsAFullOpening)
 {
     TAMSORA_NEEDS_STANDIN();
-    ASSERT_TRUE(clientOpeningKey());
+    ASSERT_TRUE(configuredClientPrivateKey());
     const qint64 v = vault.id;
     const Json first = Json::array({listItem(1, v, 100, {{11, QStringLiteral("一")}, {12, QStringLiteral("二")}}),
                                     listItem(2, v, 100, {{21, QStringLiteral("三")}}),

@@ -368,7 +368,7 @@ TEST_F(KeyedTest, OpeningMarksTheValuesThatDoNotOpen)
     const PasswordItemOut reply = replyItem(replyItemJson(fields));
 
     test::LogCapture log;
-    const OpenedItem opened = openItemDetailFields(reply, clientOpeningKey());
+    const OpenedItem opened = openItemDetailFields(reply, configuredClientPrivateKey());
     EXPECT_EQ(opened.unopenedFields, (std::vector<qsizetype>{3, 4}));
     EXPECT_EQ(log.count(LogLevel::Error), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("解密失败，已拒绝（fail-closed）: ")));
@@ -397,7 +397,7 @@ TEST_F(KeyedTest, OpeningMarksTheValuesThatDoNotOpen)
 
     // A list keeps its order; without the key every non-empty value stays unopened.
     const std::vector<PasswordItemOut> both{reply, replyItem(replyItemJson(Json::array()))};
-    const QList<OpenedItem> list = openItemListFields(both, clientOpeningKey());
+    const QList<OpenedItem> list = openItemListFields(both, configuredClientPrivateKey());
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].unopenedFields, (std::vector<qsizetype>{3, 4}));
     EXPECT_TRUE(list[1].unopenedFields.empty());

@@ -476,7 +476,7 @@ TEST_F(ServiceCallsTest, RepliesWithANonZeroCodeOrABadIdAreFailures)
 TEST_F(ServiceCallsTest, AFieldThatDoesNotOpenIsEmptyAndMarked)
 {
     REQUIRE_CONTROLS();
-    const auto clientKey = clientOpeningKey();
+    const auto clientKey = configuredClientPrivateKey();
     ASSERT_TRUE(clientKey);
     auto field = [&](const char* type, const QString& value, qint64 fieldId) {
         return Json{{"field_name", type},    {"field_type", type},   {"field_value", value.toStdString()},
@@ -513,7 +513,7 @@ TEST_F(ServiceCallsTest, AFieldThatDoesNotOpenIsEmptyAndMarked)
 TEST_F(ServiceCallsTest, ALargeListIsOpenedInOrder)
 {
     REQUIRE_CONTROLS();
-    const auto clientKey = clientOpeningKey();
+    const auto clientKey = configuredClientPrivateKey();
     ASSERT_TRUE(clientKey);
     Json items = Json::array();
     for (int i = 1; i <= 300; ++i) {

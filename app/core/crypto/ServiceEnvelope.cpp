@@ -308,4 +308,10 @@ QString openServerEnvelope(QStringView text)
     return openEnvelope(text, *key);
 }
 
+std::optional<RsaKey> configuredClientPrivateKey()
+{
+    QString problem;
+    return clientPrivateKeyCache().get(appConfig().clientPrivateKeyPem(), &problem);
+}
+
 }  // namespace tamsora

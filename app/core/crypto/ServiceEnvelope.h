@@ -77,4 +77,8 @@ QString sealForServer(const QString& text);
 // one more failure that gives "" with one error line. Never raises; safe on any thread.
 QString openServerEnvelope(QStringView text);
 
+// The configured client private key (clientPrivateKeyPem), parsed once per configured text;
+// none when it does not read.
+std::optional<RsaKey> configuredClientPrivateKey();
+
 }  // namespace tamsora

@@ -2,10 +2,7 @@
 
 #include "api/ParallelRuns.h"
 
-#include "platform/AppConfig.h"
 #include "platform/Log.h"
-
-#include <QMutex>
 
 namespace tamsora {
 
@@ -65,21 +62,6 @@ PasswordItemCreate fillItemRequest(const ItemRecord& item, const QList<FieldReco
 }
 
 }  // namespace
-
-std::optional<RsaKey> clientOpeningKey()
-{
-    // Parsed once per key text: every item read back (an import reads back thousands) asks.
-    static QMutex mutex;
-    static QString parsedPem;
-    static std::optional<RsaKey> parsed;
-    const QString pem = appConfig().clientPrivateKeyPem();
-    const QMutexLocker lock(&mutex);
-    if (!parsed || pem != parsedPem) {
-        parsed = RsaKey::fromPrivatePem(pem);
-        parsedPem = pem;
-    }
-    return parsed;
-}
 
 HeldValues::HeldValues(QList<ItemRecord> items, qint64 vaultId) : items_(std::move(items))
 {

@@ -32,9 +32,6 @@ struct OpenedItem {
     std::vector<qsizetype> unopenedFields;
 };
 
-// The client's private key of the service channel, read from the configuration; nullopt
-// when it is missing or unreadable. Taken on the event loop and handed to the workers.
-std::optional<RsaKey> clientOpeningKey();
 
 // The opened values of the items a refresh starts with, so that an item the service sends
 // unchanged is not opened again. Only items of the given vault with an id count.

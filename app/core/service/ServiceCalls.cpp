@@ -167,7 +167,7 @@ QCoro::Task<std::optional<QList<OpenedItem>>> requestItemList(QList<ItemRecord> 
         }
         // The key is taken here, on the event loop; the workers share nothing else with it.
         const std::optional<VaultRecord> vault = currentVault();
-        auto opening = openOnWorkers(reply->data->data(), clientOpeningKey(),
+        auto opening = openOnWorkers(reply->data->data(), configuredClientPrivateKey(),
                                      vault ? std::move(held) : QList<ItemRecord>(), vault ? vault->id : 0);
         QList<OpenedItem> opened = co_await std::move(opening);
         (void)QtConcurrent::run([done = std::move(reply)]() mutable { done = decltype(done)(); });
@@ -187,7 +187,7 @@ QCoro::Task<std::optional<OpenedItem>> requestItemDetail(qint64 itemId, ApiClien
         auto reply = co_await api.passwordItemsApi().getPasswordItemDetail(itemId, sessionOrEmpty());
         if (!hasBody(reply, failed))
             co_return std::nullopt;
-        OpenedItem opened = openItemDetailFields(reply->data->data(), clientOpeningKey());
+        OpenedItem opened = openItemDetailFields(reply->data->data(), configuredClientPrivateKey());
         logDebug(QStringLiteral("获取密码项目详情成功: ") + QString::number(opened.item.id()));
         co_return opened;
     } catch (...) {
