@@ -225,7 +225,7 @@ private:
             co_return std::move(sent).error();
         // Shared with the worker that reads a large reply, so that it stays whole for as long
         // as that worker runs.
-        const auto held = std::make_shared<const HttpReply>(std::move(*sent));
+        auto held = std::make_shared<const HttpReply>(std::move(*sent));
         const HttpReply& reply = *held;
         HttpResponse<Reply> response;
         response.request = reply.request;
@@ -258,8 +258,8 @@ private:
             }
         }
         response.data.emplace(std::move(*read.record));
-        // The parsed tree and the body go on a worker too.
-        releaseOffLoop(held);
+        // The parsed tree and the body go on a worker too (the last reference with them).
+        releaseOffLoop(std::move(held));
         co_return response;
     }
 

@@ -89,6 +89,11 @@ bool StandinServer::handleRequest(const QHttpServerRequest& httpRequest, QTcpSoc
                 act();
             return true;
         }
+        // A call that a failed test left held would still be held in the next test: a reset
+        // lets it go on as a release would.
+        if (request.path == QLatin1String("/__control/reset"))
+            for (const auto& act : std::exchange(held_, {}))
+                act();
         answer(request, socket, controls_.handle(request, service_));
         return true;
     }
