@@ -16,6 +16,7 @@
 #include "platform/AppConfig.h"
 
 #include "ItemSamples.h"
+#include "ServiceTestEnvironment.h"
 #include "StandinProcess.h"
 #include "TestSupport.h"
 
@@ -76,12 +77,10 @@ ApiClient makeClient(std::shared_ptr<BearerHook> hook, std::chrono::milliseconds
     return ApiClient({std::move(hook)}, options);
 }
 
-QString randomPhone() { return QStringLiteral("139%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999)); }
-
 // An account of its own: the opened access token, or "" with the reason in `failure`.
 QString signUp(const ApiClient& api, QString& failure)
 {
-    const QString phone = randomPhone();
+    const QString phone = test::newTestPhone(QStringLiteral("139"));
     const auto code = test::await(api.userApi().postUserSendCode(
         SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealForServer(phone)); })));
     if (!code) {
