@@ -148,24 +148,6 @@ QCoro::Task<QString> srpLogin(ApiClient api, VaultRecord vault, QString password
     co_return verify->sessionId;
 }
 
-FieldRecord newField(QString type, QString value, qint64 isEncrypted = 0, qint64 sortOrder = 0)
-{
-    FieldRecord f;
-    f.fieldName = type.toLower();
-    f.fieldType = std::move(type);
-    f.fieldValue = std::move(value);
-    f.isEncrypted = isEncrypted;
-    f.sortOrder = sortOrder;
-    return f;
-}
-
-TagRecord newTag(QString name)
-{
-    TagRecord t;
-    t.name = std::move(name);
-    return t;
-}
-
 ItemRecord newItem(QString name)
 {
     ItemRecord item;
@@ -173,10 +155,12 @@ ItemRecord newItem(QString name)
     item.name = std::move(name);
     item.itemType = QStringLiteral("LOGIN");
     item.remark = QStringLiteral("备注 ✓");
-    item.fields = {newField(QStringLiteral("USERNAME"), QStringLiteral("alice@例子.cn"), 0, 0),
-                   newField(QStringLiteral("PASSWORD"), QStringLiteral("R0NNLXNlYWxlZC12YWx1ZQ=="), 1, 1),
-                   newField(QStringLiteral("NOTE"), QString(), 0, 2)};
-    item.tags = {newTag(QStringLiteral("工作")), newTag(QStringLiteral("银行"))};
+    item.fields = {test::sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"),
+                                     QStringLiteral("alice@例子.cn"), 0, 0),
+                   test::sampleField(QStringLiteral("PASSWORD"), QStringLiteral("password"),
+                                     QStringLiteral("R0NNLXNlYWxlZC12YWx1ZQ=="), 1, 1),
+                   test::sampleField(QStringLiteral("NOTE"), QStringLiteral("note"), QString(), 0, 2)};
+    item.tags = {test::sampleTag(QStringLiteral("工作")), test::sampleTag(QStringLiteral("银行"))};
     return item;
 }
 
@@ -362,8 +346,9 @@ TEST_F(ServiceCallsTest, AnUpdateSendsTheWholeItemAgain)
     item.name = QStringLiteral("修改后");
     QList<FieldRecord> fields = item.fields;
     fields[0].fieldValue = QStringLiteral("bob");
-    fields.append(newField(QStringLiteral("URL"), QStringLiteral("https://例子.cn/登录"), 0, 3));
-    const QList<TagRecord> tags{newTag(QStringLiteral("个人"))};
+    fields.append(
+        test::sampleField(QStringLiteral("URL"), QStringLiteral("url"), QStringLiteral("https://例子.cn/登录"), 0, 3));
+    const QList<TagRecord> tags{test::sampleTag(QStringLiteral("个人"))};
 
     test::LogCapture log;
     EXPECT_TRUE(test::await(requestItemUpdate(id, item, fields, tags, api())));
