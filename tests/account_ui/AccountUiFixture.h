@@ -210,19 +210,8 @@ protected:
         remember(smsCode());
         const AccountStatus sent = await(sendSmsCode(account.phone));
         EXPECT_TRUE(sent) << sent.failureText().toStdString();
-        const QString id = await(deviceId());
-        auto reply = await(
-            authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-                b.setPhone(sealForServer(account.phone))
-                    .setPassword(sealForServer(account.password))
-                    .setCode(sealForServer(smsCode()))
-                    .setDeviceId(sealForServer(id))
-                    .setDeviceName(sealForServer(deviceName()));
-            })));
-        EXPECT_TRUE(reply) << reply.error().text().toStdString();
-        if (reply && reply->data) {
-            EXPECT_EQ(reply->data->code(), 0) << reply->data->message().toStdString();
-        }
+        const auto registered = await(registerAccount(account.phone, smsCode(), account.password));
+        EXPECT_TRUE(registered) << registered.failureText().toStdString();
         return account;
     }
 

@@ -2,11 +2,10 @@
 // kind, time-outs, redirects and the interceptor chain.
 #include "api/ApiClient.h"
 
+#include "RefusedPort.h"
 #include "TestHttpServer.h"
 #include "TestSupport.h"
 #include "platform/AppConfig.h"
-
-#include <QTcpServer>
 
 #include <qcoro/qcorotimer.h>
 
@@ -218,12 +217,10 @@ TEST_F(ApiClientTest, EmptyBodyGivesNoJsonAndBadJsonFails)
 
 TEST(ApiClientErrors, RefusedConnectionIsConnectionError)
 {
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    const QString origin = u"http://127.0.0.1:%1"_s.arg(probe.serverPort());
-    probe.close();
+    const RefusedPort refused;
+    ASSERT_TRUE(refused.isHeld()) << refused.errorString().toStdString();
 
-    ApiClient client({}, optionsFor(origin));
+    ApiClient client({}, optionsFor(refused.origin()));
     auto reply = run(client, client.newRequest("GET", u"/x"_s));
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error().kind, HttpErrorKind::connectionError);

@@ -6,6 +6,7 @@
 #include "BridgeFixture.h"
 
 #include "../core/VaultCoreFixture.h"
+#include "ItemSamples.h"
 
 #include "bridge/BridgeManager.h"
 #include "core/otp/Totp.h"
@@ -92,15 +93,9 @@ protected:
     }
     qint64 addItem(const QString& name, QList<FieldRecord> fields, qint64 archived = 0)
     {
-        ItemRecord item;
-        item.vaultId = vault.id;
-        item.name = name;
-        item.itemType = QStringLiteral("LOGIN");
+        ItemRecord item = sampleLogin(vault.id, name, std::move(fields));
         item.archived = archived;
-        const QList<TagRecord> tags;
-        const std::optional<qint64> id = await(items->createItem(item, fields, tags));
-        EXPECT_TRUE(id);
-        return id.value_or(0);
+        return createOnService(*items, item);
     }
     qint64 addLogin(const QString& name, const QString& url, const QString& password = QStringLiteral("s3cret-pw"))
     {

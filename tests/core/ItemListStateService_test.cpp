@@ -29,8 +29,6 @@ const char* const kListPath = "/api/v1/password_items/list";
 const char* const kTagsPath = "/api/v1/tags/list";
 const char* const kDetailPath = "/api/v1/password_items/{x}/detail";
 
-TagRecord tagNamed(const char* name) { return sampleTag(QString::fromUtf8(name)); }
-
 std::optional<qint64> countOf(const QList<TagRecord>& tags, const char* name)
 {
     for (const TagRecord& t : tags)
@@ -82,7 +80,7 @@ protected:
                         {sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"),
                                      QStringLiteral("alice@example.com"), 0, 0, vault.id),
                          sampleField(QStringLiteral("PASSWORD"), QStringLiteral("password"), sealed, 1, 1, vault.id)},
-                        {tagNamed("工作"), tagNamed("银行")});
+                        {sampleTag(QStringLiteral("工作")), sampleTag(QStringLiteral("银行"))});
         item.remark = QStringLiteral("工资卡");
         return item;
     }
@@ -149,7 +147,7 @@ TEST_F(ItemListStateServiceTest, CreateUpdateReplaceAndRemoveKeepCountsAndCaches
     // the data cache left to the next refresh.
     ItemRecord changed = *items->getItemById(second);
     changed.name = QStringLiteral("工作邮箱（新）");
-    changed.tags = {tagNamed("工作")};
+    changed.tags = {sampleTag(QStringLiteral("工作"))};
     ASSERT_TRUE(await(items->updateItem(second, changed, changed.fields, changed.tags)));
     EXPECT_EQ(items->getItemById(second)->name, QStringLiteral("工作邮箱（新）"));
     EXPECT_EQ(countOf(items->tags(), "银行"), 1);
@@ -252,7 +250,7 @@ TEST_F(ItemListStateServiceTest, ARefusedOrFailedRefreshKeepsWhatIsHeld)
 
     // A second item exists on the service only, so a refresh that took the items would show it.
     const ItemRecord other = newItem(QStringLiteral("只在服务端"));
-    ASSERT_TRUE(await(requestItemCreate(other, other.fields, {tagNamed("新标签")})));
+    ASSERT_TRUE(await(requestItemCreate(other, other.fields, {sampleTag(QStringLiteral("新标签"))})));
 
     const RefreshFailure cases[] = {
         {"both refused with a non-zero code",

@@ -16,6 +16,7 @@
 #include "platform/AppConfig.h"
 
 #include "ItemSamples.h"
+#include "ServiceTestEnvironment.h"
 #include "StandinProcess.h"
 #include "TestSupport.h"
 
@@ -76,12 +77,10 @@ ApiClient makeClient(std::shared_ptr<BearerHook> hook, std::chrono::milliseconds
     return ApiClient({std::move(hook)}, options);
 }
 
-QString randomPhone() { return QStringLiteral("139%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999)); }
-
 // An account of its own: the opened access token, or "" with the reason in `failure`.
 QString signUp(const ApiClient& api, QString& failure)
 {
-    const QString phone = randomPhone();
+    const QString phone = test::newTestPhone(QStringLiteral("139"));
     const auto code = test::await(api.userApi().postUserSendCode(
         SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(sealForServer(phone)); })));
     if (!code) {
@@ -149,24 +148,6 @@ QCoro::Task<QString> srpLogin(ApiClient api, VaultRecord vault, QString password
     co_return verify->sessionId;
 }
 
-FieldRecord newField(QString type, QString value, qint64 isEncrypted = 0, qint64 sortOrder = 0)
-{
-    FieldRecord f;
-    f.fieldName = type.toLower();
-    f.fieldType = std::move(type);
-    f.fieldValue = std::move(value);
-    f.isEncrypted = isEncrypted;
-    f.sortOrder = sortOrder;
-    return f;
-}
-
-TagRecord newTag(QString name)
-{
-    TagRecord t;
-    t.name = std::move(name);
-    return t;
-}
-
 ItemRecord newItem(QString name)
 {
     ItemRecord item;
@@ -174,10 +155,12 @@ ItemRecord newItem(QString name)
     item.name = std::move(name);
     item.itemType = QStringLiteral("LOGIN");
     item.remark = QStringLiteral("备注 ✓");
-    item.fields = {newField(QStringLiteral("USERNAME"), QStringLiteral("alice@例子.cn"), 0, 0),
-                   newField(QStringLiteral("PASSWORD"), QStringLiteral("R0NNLXNlYWxlZC12YWx1ZQ=="), 1, 1),
-                   newField(QStringLiteral("NOTE"), QString(), 0, 2)};
-    item.tags = {newTag(QStringLiteral("工作")), newTag(QStringLiteral("银行"))};
+    item.fields = {test::sampleField(QStringLiteral("USERNAME"), QStringLiteral("username"),
+                                     QStringLiteral("alice@例子.cn"), 0, 0),
+                   test::sampleField(QStringLiteral("PASSWORD"), QStringLiteral("password"),
+                                     QStringLiteral("R0NNLXNlYWxlZC12YWx1ZQ=="), 1, 1),
+                   test::sampleField(QStringLiteral("NOTE"), QStringLiteral("note"), QString(), 0, 2)};
+    item.tags = {test::sampleTag(QStringLiteral("工作")), test::sampleTag(QStringLiteral("银行"))};
     return item;
 }
 
@@ -363,8 +346,9 @@ TEST_F(ServiceCallsTest, AnUpdateSendsTheWholeItemAgain)
     item.name = QStringLiteral("修改后");
     QList<FieldRecord> fields = item.fields;
     fields[0].fieldValue = QStringLiteral("bob");
-    fields.append(newField(QStringLiteral("URL"), QStringLiteral("https://例子.cn/登录"), 0, 3));
-    const QList<TagRecord> tags{newTag(QStringLiteral("个人"))};
+    fields.append(
+        test::sampleField(QStringLiteral("URL"), QStringLiteral("url"), QStringLiteral("https://例子.cn/登录"), 0, 3));
+    const QList<TagRecord> tags{test::sampleTag(QStringLiteral("个人"))};
 
     test::LogCapture log;
     EXPECT_TRUE(test::await(requestItemUpdate(id, item, fields, tags, api())));

@@ -13,6 +13,7 @@
 #include "core/crypto/ServiceEnvelope.h"
 #include "core/crypto/VaultKeyService.h"
 #include "core/identity/DeviceIdentity.h"
+#include "core/service/AccountCalls.h"
 #include "core/state/AppContext.h"
 #include "core/state/CoreSessionHooks.h"
 #include "core/state/ItemListState.h"
@@ -178,11 +179,6 @@ protected:
     }
 
     void remember(const QString& secret) { rememberSecret(secrets, secret); }
-    QString seal(const QString& plain)
-    {
-        remember(plain);
-        return sealForServer(plain);
-    }
 
     static QString newPhone() { return newTestPhone(QStringLiteral("137")); }
 
@@ -192,24 +188,16 @@ protected:
     {
         const QString phone = newPhone();
         const QString password = newTestPassword();
-        const QString device = await(deviceId());
+        remember(phone);
         remember(password);
+        remember(await(deviceId()));
+        remember(deviceName());
         remember(CoreTestService::get().smsCode());
-        auto sent = await(authApiClient().userApi().postUserSendCode(
-            SendCodeRequest::fromUpdates([&](SendCodeRequestBuilder& b) { b.setPhone(seal(phone)); })));
-        EXPECT_TRUE(sent && sent->data && sent->data->data());
-        auto reply = await(
-            authApiClient().userApi().postUserRegister(RegisterRequest::fromUpdates([&](RegisterRequestBuilder& b) {
-                b.setPhone(seal(phone))
-                    .setPassword(seal(password))
-                    .setCode(seal(CoreTestService::get().smsCode()))
-                    .setDeviceId(seal(device))
-                    .setDeviceName(seal(QStringLiteral("Linux test")));
-            })));
-        EXPECT_TRUE(reply) << reply.error().text().toStdString();
-        QString token;
-        if (reply && reply->data && reply->data->data())
-            token = openServerEnvelope(reply->data->data()->accessToken());
+        const AccountStatus sent = await(sendSmsCode(phone));
+        EXPECT_TRUE(sent) << sent.failureText().toStdString();
+        const auto registered = await(registerAccount(phone, CoreTestService::get().smsCode(), password));
+        EXPECT_TRUE(registered) << registered.failureText().toStdString();
+        const QString token = registered ? openAccessToken(registered.value()) : QString();
         EXPECT_FALSE(token.isEmpty());
         remember(token);
         const StoreStatus saved = await(app->userState->saveLoginSession(token));

@@ -29,6 +29,7 @@
 #include "../account_ui/AccountUiFixture.h"
 #include "ItemSamples.h"
 #include "ProgramScreens.h"
+#include "RefusedPort.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -40,7 +41,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTcpSocket>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -537,15 +537,11 @@ TEST_F(MainRoadTest, AWrongMasterPasswordKeepsTheGateWhichThenSignsOutOnRequest)
 
 TEST_F(MainRoadTest, AServiceThatCannotBeReachedIsSaidOnTheSignInPage)
 {
-    // A port this test holds bound without listening for the whole test: no one else can take
-    // it meanwhile, and the system refuses every connection to it.
-    QTcpSocket holder;
-    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress))
-        << holder.errorString().toStdString();
-    const quint16 closedPort = holder.localPort();
-    ASSERT_NE(closedPort, 0);
+    // Held for the whole test.
+    const RefusedPort refused;
+    ASSERT_TRUE(refused.isHeld()) << refused.errorString().toStdString();
     nlohmann::ordered_json values = AccountTestService::get().config().values();
-    values["serviceBaseUrl"] = "http://127.0.0.1:" + std::to_string(closedPort);
+    values["serviceBaseUrl"] = refused.origin().toStdString();
     setAppConfig(AppConfig(values));
     ApiClient::resetSharedClients();
 

@@ -5,6 +5,7 @@
 // recorder of every request body with its sealed-for-the-service values opened again.
 
 #include "../core/VaultCoreFixture.h"
+#include "ItemSamples.h"
 
 #include "api/AuthHeaderInterceptor.h"
 #include "api/Interceptor.h"
@@ -213,9 +214,7 @@ protected:
         item.vaultId = vault.id;
         for (FieldRecord& f : item.fields)
             f.vaultId = vault.id;
-        const std::optional<qint64> id = await(items->createItem(item, item.fields, item.tags));
-        EXPECT_TRUE(id);
-        return id.value_or(0);
+        return createOnService(*items, item);
     }
 
     // A held item of that name, with the index-th of its name in list order.

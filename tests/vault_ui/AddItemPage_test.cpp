@@ -252,8 +252,9 @@ TEST_F(AddItemPageTest, MultiLineNotesAreTypedSavedAndReadBackWithTheirLines)
 
 TEST_F(AddItemPageTest, TagsAreAttachedByTrimmedNameOrSuggestionAndRemovedByName)
 {
-    createItem(QStringLiteral("旧项目"), {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("bob"), 0, 0)},
-               {tagNamed(QStringLiteral("工作")), tagNamed(QStringLiteral("工作室")), tagNamed(QStringLiteral("家"))});
+    createItem(
+        QStringLiteral("旧项目"), {sampleField("USERNAME", QStringLiteral("用户名"), QStringLiteral("bob"), 0, 0)},
+        {sampleTag(QStringLiteral("工作")), sampleTag(QStringLiteral("工作室")), sampleTag(QStringLiteral("家"))});
     await(items->refreshItems(true));
     ASSERT_EQ(items->tags().size(), 3);
     const qint64 workId = items->tags()[0].id.value_or(0);

@@ -28,9 +28,9 @@ protected:
     qint64 createLogin(QList<TagRecord> tags = {})
     {
         return createItem(QStringLiteral("邮箱"),
-                          {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
-                           field("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
-                           field("NOTES", QStringLiteral("备注"), QStringLiteral("旧的说明"), 0, 2)},
+                          {sampleField("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
+                           sampleField("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
+                           sampleField("NOTES", QStringLiteral("备注"), QStringLiteral("旧的说明"), 0, 2)},
                           std::move(tags));
     }
 };
@@ -91,7 +91,7 @@ TEST_F(EditItemPageTest, SealedValuesAreEditedPlainAndTheSaveKeepsMovesAdditions
 
 TEST_F(EditItemPageTest, TagChangesLeftWithTheBackButtonChangeNothing)
 {
-    const qint64 id = createLogin({tagNamed(QStringLiteral("个人")), tagNamed(QStringLiteral("邮件"))});
+    const qint64 id = createLogin({sampleTag(QStringLiteral("个人")), sampleTag(QStringLiteral("邮件"))});
     const std::optional<ItemRecord> before = items->getItemById(id);
     ASSERT_TRUE(before);
     ASSERT_EQ(before->tags.size(), 2);
@@ -130,8 +130,8 @@ TEST_F(EditItemPageTest, ValuesThatCannotBeOpenedAreKeptAsStored)
     remember(QStringLiteral("foreign secret"));
     const QString foreign = await(otherKey.encryptText(QStringLiteral("foreign secret")));
     const qint64 id = createItem(QStringLiteral("旧库迁来"),
-                                 {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("dave"), 0, 0),
-                                  field("PASSWORD", QStringLiteral("密码"), foreign, 1, 1)});
+                                 {sampleField("USERNAME", QStringLiteral("用户名"), QStringLiteral("dave"), 0, 0),
+                                  sampleField("PASSWORD", QStringLiteral("密码"), foreign, 1, 1)});
 
     EditItemPage* page = openEdit(id);
     ASSERT_NE(page, nullptr);
@@ -229,10 +229,10 @@ TEST_F(EditItemPageTest, LooksRightInBothThemesAtBothWidths)
     // With a value that does not open, so that its mark is pictured too.
     const qint64 id =
         createItem(QStringLiteral("邮箱"),
-                   {field("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
-                    field("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
-                    field("API_KEY", QStringLiteral("API密钥"), QStringLiteral("not-a-sealed-text"), 1, 2)},
-                   {tagNamed(QStringLiteral("个人"))});
+                   {sampleField("USERNAME", QStringLiteral("用户名"), QStringLiteral("carol"), 0, 0),
+                    sampleField("PASSWORD", QStringLiteral("密码"), sealed(kPassword), 1, 1),
+                    sampleField("API_KEY", QStringLiteral("API密钥"), QStringLiteral("not-a-sealed-text"), 1, 2)},
+                   {sampleTag(QStringLiteral("个人"))});
     pictureForm(
         QStringLiteral("edit"), [id](VaultWorkspace* w) { w->openEditPanel(id); },
         [this]() -> ItemFormPage* { return panelPage<EditItemPage>(); });

@@ -90,13 +90,6 @@ protected:
     }
     QString opened(const QString& sealedText) { return await(key->decryptText(sealedText)); }
 
-    static FieldRecord field(const QString& type, const QString& name, const QString& value, qint64 encrypted,
-                             qint64 order)
-    {
-        return sampleField(type, name, value, encrypted, order);
-    }
-    static TagRecord tagNamed(const QString& name) { return sampleTag(name); }
-
     // Creates an item on the service through the item list state; its id.
     qint64 createItem(const QString& name, QList<FieldRecord> fields, QList<TagRecord> tags = {})
     {
