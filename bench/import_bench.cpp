@@ -107,7 +107,8 @@ BENCHMARK(BM_LastPassParseAndMap10k)->Unit(benchmark::kMillisecond);
 void BM_LastPassCsvRowsOnly10k(benchmark::State& state)
 {
     for (auto _ : state) {
-        const CsvRows rows = readCsvRows(importText(readImportFile(exportPath())));
+        const QString text = importText(readImportFile(exportPath()));
+        const CsvTable rows = readCsvTable(text);
         if (rows.size() != size_t(kRows) + 1)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows);

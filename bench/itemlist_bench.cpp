@@ -8,6 +8,7 @@
 // (the stalls also as the thread's processor time, worst_cpu_ms, for a loaded machine)
 // - resident memory with the items held and no list shown, then with the list shown;
 // - painting one row, and painting the whole viewport of the list once.
+#include "BenchMemory.h"
 #include "core/state/AppContext.h"
 #include "core/state/ItemListState.h"
 #include "fakes/FakeSecureStore.h"
@@ -40,17 +41,6 @@ using namespace tamsora;
 namespace {
 
 constexpr int kFields = 5;
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 // This thread's processor time: on a shared, loaded machine the wall-clock stall of a step
 // also counts the time the thread waited for a processor.
@@ -282,12 +272,12 @@ void BM_ResidentMemory(benchmark::State& state)
     for (auto _ : state) {
         ShownList list(count);
         QCoreApplication::processEvents();
-        held = residentMegabytes();
+        held = bench::residentMiB();
         list.show();
-        listed = residentMegabytes();
+        listed = bench::residentMiB();
         list.items->setSearchText(QStringLiteral("g"));
         list.settle();
-        searched = residentMegabytes();
+        searched = bench::residentMiB();
     }
     state.counters["held_MB"] = held;
     state.counters["shown_MB"] = listed;

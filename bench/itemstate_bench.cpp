@@ -13,6 +13,7 @@
 //   same names (and of every text the search looks at: names, notes, plain values).
 // Work runs on worker threads, so the times are wall-clock times.
 
+#include "BenchMemory.h"
 #include "api/ApiClient.h"
 #include "core/crypto/AesGcm.h"
 #include "core/crypto/Base64.h"
@@ -186,16 +187,6 @@ const QList<ItemRecord>& benchItems(int count = kItems)
     return items;
 }
 
-// Resident memory of the process, from /proc.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? double(pages[1].toLongLong()) * 4096 / (1 << 20) : 0;
-}
-
 // The longest time the event loop went without running a zero-time timer while `work` ran.
 template <typename Work>
 double longestStallMs(Work work)
@@ -252,7 +243,7 @@ void BM_OpenVaultFromCacheFile(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        resident.push_back(residentMiB());
+        resident.push_back(bench::residentMiB());
         state.ResumeTiming();
     }
     OpenVault::clear();
