@@ -283,15 +283,9 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent) : QWidget(parent)
 void ChangePasswordPage::setBusy(bool busy)
 {
     busy_ = busy;
-    // A disabled button passes its focus on, here to the sheet's close button, where the
-    // next Return would close the sheet; the focus comes back once the request is over.
-    if (busy)
-        submitHadFocus_ = submit_->hasFocus();
+    // The busy button keeps the focus (not the sheet's close button, where the next Return
+    // would close the sheet).
     setButtonBusy(submit_, busy);
-    if (!busy && submitHadFocus_) {
-        submitHadFocus_ = false;
-        submit_->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 QCoro::Task<void> ChangePasswordPage::submit()

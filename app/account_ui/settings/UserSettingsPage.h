@@ -105,7 +105,6 @@ private:
     QPushButton* submit_;
     bool busy_ = false;
     // Whether the button had the focus when it turned busy, so that it gets it back.
-    bool submitHadFocus_ = false;
 };
 
 }  // namespace tamsora

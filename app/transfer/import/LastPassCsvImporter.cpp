@@ -2,6 +2,8 @@
 
 #include "transfer/import/CsvReader.h"
 
+#include <QStringTokenizer>
+
 #include <iterator>
 #include <span>
 #include <unordered_map>
@@ -194,18 +196,13 @@ public:
 
     void read(QStringView extra)
     {
-        for (qsizetype from = 0;;) {
-            const qsizetype end = extra.indexOf(u'\n', from);
-            QStringView line = extra.mid(from, end < 0 ? extra.size() - from : end - from);
+        for (QStringView line : qTokenize(extra, u'\n')) {
             if (line.endsWith(u'\r'))
                 line.chop(1);
             if (notes_)
                 remark_.push_back(line);
             else
                 takeLine(line);
-            if (end < 0)
-                break;
-            from = end + 1;
         }
         flush();
     }
