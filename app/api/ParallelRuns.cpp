@@ -1,6 +1,7 @@
 #include "api/ParallelRuns.h"
 
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -20,7 +21,7 @@ size_t parallelRunCount(size_t count)
     return std::min(count / kLeastPerRun, size_t(std::max(1, QThread::idealThreadCount())) * 2);
 }
 
-void forEachRun(size_t runs, const std::function<void(size_t)>& work)
+void forEachRun(size_t runs, const std::function<void(size_t)>& work, QThreadPool* pool)
 {
     if (runs <= 1) {
         if (runs == 1)
@@ -32,7 +33,7 @@ void forEachRun(size_t runs, const std::function<void(size_t)>& work)
     std::iota(indexes.begin(), indexes.end(), size_t(0));
     // Waiting on the map runs it on the calling thread when the pool has no thread free, so
     // calling this from a worker of the same pool cannot wait on itself.
-    QtConcurrent::blockingMap(indexes, [&](size_t run) {
+    QtConcurrent::blockingMap(pool ? pool : QThreadPool::globalInstance(), indexes, [&](size_t run) {
         try {
             work(run);
         } catch (...) {

@@ -119,19 +119,6 @@ QThreadPool& chunkPool()
     return *pool;
 }
 
-// Runs `work(i)` for every i below `count` on the chunk pool (the caller's thread included).
-template <typename Work>
-void forEachIndex(quint32 count, Work work)
-{
-    std::vector<quint32> indexes(count);
-    std::iota(indexes.begin(), indexes.end(), 0u);
-    if (count == 1) {
-        work(0u);
-        return;
-    }
-    QtConcurrent::blockingMap(&chunkPool(), indexes, [&](quint32 i) { work(i); });
-}
-
 // ----- reading the data cache's text without a whole-document tree -------------------------
 
 struct Span {
@@ -375,8 +362,6 @@ void wipeString(std::string& text)
         OPENSSL_cleanse(text.data(), text.size());
     std::string().swap(text);
 }
-
-size_t workerCount() { return size_t(std::clamp(QThread::idealThreadCount(), 1, 16)); }
 
 // ----- writes: one lane per file, dropped by a later removal ------------------------------
 
@@ -791,13 +776,18 @@ QByteArray sealCacheFile(QByteArrayView plain, const QByteArray& key, qint64 vau
     writeHeader(base, h, vaultId, kind);
     const QByteArray nonces = secureRandomBytes(int(h.chunkCount) * kGcmNonceSize);
     const auto* in = reinterpret_cast<const unsigned char*>(plain.data());
-    forEachIndex(h.chunkCount, [&](quint32 i) {
-        const size_t from = size_t(i) * h.chunkSize;
-        const size_t len = std::min<size_t>(h.chunkSize, size_t(h.plainSize) - std::min<size_t>(from, h.plainSize));
-        unsigned char* chunk = base + kHeaderSize + size_t(i) * kChunkOverhead + from;
-        std::memcpy(chunk, nonces.constData() + size_t(i) * kGcmNonceSize, kGcmNonceSize);
-        gcmSealInto(in + from, len, chunk, key, chunkAad(base, i), chunk + kGcmNonceSize, chunk + kGcmNonceSize + len);
-    });
+    forEachRun(
+        h.chunkCount,
+        [&](size_t run) {
+            const auto i = quint32(run);
+            const size_t from = size_t(i) * h.chunkSize;
+            const size_t len = std::min<size_t>(h.chunkSize, size_t(h.plainSize) - std::min<size_t>(from, h.plainSize));
+            unsigned char* chunk = base + kHeaderSize + size_t(i) * kChunkOverhead + from;
+            std::memcpy(chunk, nonces.constData() + size_t(i) * kGcmNonceSize, kGcmNonceSize);
+            gcmSealInto(in + from, len, chunk, key, chunkAad(base, i), chunk + kGcmNonceSize,
+                        chunk + kGcmNonceSize + len);
+        },
+        &chunkPool());
     return out;
 }
 
@@ -821,27 +811,31 @@ QByteArray openCacheFile(QByteArrayView file, const QByteArray& key, qint64 vaul
         unreadable(QStringLiteral("文件长度不对"));
     QByteArray plain(qsizetype(h.plainSize), Qt::Uninitialized);
     auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    // After the first chunk that does not open, the others are not tried.
     std::atomic<bool> failed{false};
-    std::exception_ptr firstError;
-    QMutex errorMutex;
-    forEachIndex(h.chunkCount, [&](quint32 i) {
-        if (failed.load())
-            return;
-        const size_t from = size_t(i) * h.chunkSize;
-        const size_t len = std::min<size_t>(h.chunkSize, size_t(h.plainSize) - std::min<size_t>(from, h.plainSize));
-        const unsigned char* chunk = base + kHeaderSize + size_t(i) * kChunkOverhead + from;
-        try {
-            gcmOpenInto(chunk + kGcmNonceSize, len, chunk, chunk + kGcmNonceSize + len, key, chunkAad(base, i),
-                        out + from);
-        } catch (...) {
-            QMutexLocker lock(&errorMutex);
-            if (!failed.exchange(true))
-                firstError = std::current_exception();
-        }
-    });
-    if (failed.load()) {
+    try {
+        forEachRun(
+            h.chunkCount,
+            [&](size_t run) {
+                if (failed.load())
+                    return;
+                const auto i = quint32(run);
+                const size_t from = size_t(i) * h.chunkSize;
+                const size_t len =
+                    std::min<size_t>(h.chunkSize, size_t(h.plainSize) - std::min<size_t>(from, h.plainSize));
+                const unsigned char* chunk = base + kHeaderSize + size_t(i) * kChunkOverhead + from;
+                try {
+                    gcmOpenInto(chunk + kGcmNonceSize, len, chunk, chunk + kGcmNonceSize + len, key, chunkAad(base, i),
+                                out + from);
+                } catch (...) {
+                    failed = true;
+                    throw;
+                }
+            },
+            &chunkPool());
+    } catch (...) {
         OPENSSL_cleanse(plain.data(), size_t(plain.size()));
-        std::rethrow_exception(firstError);
+        throw;
     }
     return plain;
 }
@@ -849,17 +843,21 @@ QByteArray openCacheFile(QByteArrayView file, const QByteArray& key, qint64 vaul
 QByteArray dataCacheBytes(const QList<ItemRecord>& items, const QList<TagRecord>& tags)
 {
     const size_t count = size_t(items.size());
-    const size_t slice = std::max<size_t>(256, (count + workerCount() - 1) / workerCount());
-    std::vector<std::string> parts((count + slice - 1) / slice);
-    forEachIndex(quint32(parts.size()), [&](quint32 s) {
-        std::string& part = parts[s];
-        const size_t to = std::min(count, (size_t(s) + 1) * slice);
-        for (size_t n = size_t(s) * slice; n < to; ++n) {
-            if (n > size_t(s) * slice)
-                part.push_back(',');
-            part += itemToCacheJson(items[qsizetype(n)]).dump();
-        }
-    });
+    const size_t runs = parallelRunCount(count);
+    std::vector<std::string> parts(runs);
+    forEachRun(
+        runs,
+        [&](size_t run) {
+            std::string& part = parts[run];
+            const size_t from = runStart(run, runs, count);
+            const size_t to = runStart(run + 1, runs, count);
+            for (size_t n = from; n < to; ++n) {
+                if (n > from)
+                    part.push_back(',');
+                part += itemToCacheJson(items[qsizetype(n)]).dump();
+            }
+        },
+        &chunkPool());
     const std::string head = "{\"allItems\":[";
     std::string tail = "],\"tags\":" + tagsJson(tags).dump() + "}";
     size_t total = head.size() + tail.size() + (parts.empty() ? 0 : parts.size() - 1);
@@ -893,27 +891,26 @@ DataCacheContent readDataCacheText(QByteArrayView bytes)
     if (layout.items) {
         const std::vector<Span> elements = arrayElements(text, *layout.items);
         const size_t count = elements.size();
-        const size_t slice = std::max<size_t>(256, (count + workerCount() - 1) / workerCount());
-        const quint32 slices = quint32((count + slice - 1) / slice);
-        std::vector<QList<ItemRecord>> parts(slices);
-        std::vector<QString> errors(slices);
-        forEachIndex(slices, [&](quint32 s) {
-            const size_t to = std::min(count, (size_t(s) + 1) * slice);
-            QHash<QString, QString> pool;
-            try {
-                parts[s].reserve(qsizetype(to - size_t(s) * slice));
-                for (size_t n = size_t(s) * slice; n < to; ++n) {
-                    ItemRecord item = itemFromCacheJson(parseSpan(text, elements[n]));
-                    shareTexts(item, pool);
-                    parts[s].append(std::move(item));
+        const size_t runs = parallelRunCount(count);
+        std::vector<QList<ItemRecord>> parts(runs);
+        forEachRun(
+            runs,
+            [&](size_t run) {
+                const size_t from = runStart(run, runs, count);
+                const size_t to = runStart(run + 1, runs, count);
+                QHash<QString, QString> pool;
+                try {
+                    parts[run].reserve(qsizetype(to - from));
+                    for (size_t n = from; n < to; ++n) {
+                        ItemRecord item = itemFromCacheJson(parseSpan(text, elements[n]));
+                        shareTexts(item, pool);
+                        parts[run].append(std::move(item));
+                    }
+                } catch (const std::exception& e) {
+                    throw JsonTypeError(errorText(e));
                 }
-            } catch (const std::exception& e) {
-                errors[s] = errorText(e);
-            }
-        });
-        for (const QString& error : errors)
-            if (!error.isEmpty())
-                throw JsonTypeError(error);
+            },
+            &chunkPool());
         out.items.reserve(qsizetype(count));
         for (QList<ItemRecord>& part : parts) {
             for (ItemRecord& item : part)
