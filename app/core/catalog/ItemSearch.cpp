@@ -219,10 +219,7 @@ void ItemSearchRows::compactIfWasteful()
 }
 
 ItemSearchQuery::ItemSearchQuery(const QString& text)
-    : text_(text),
-      lowered_(text.toLower()),
-      crossesRows_(text.contains(kRowSeparator)),
-      initials_(QStringView(text).trimmed())
+    : lowered_(text.toLower()), crossesRows_(text.contains(kRowSeparator)), initials_(QStringView(text).trimmed())
 {
     narrowFits_ = fitsNarrow(lowered_);
     if (narrowFits_)

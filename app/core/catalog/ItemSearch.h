@@ -159,10 +159,7 @@ public:
     bool matches(const ItemSearchRowView& row, const ItemRecord& item) const;
     bool matches(const ItemSearchRow& row, const ItemRecord& item) const { return matches(row.view(), item); }
 
-    const QString& text() const { return text_; }
-
 private:
-    QString text_;
     QString lowered_;
     std::string narrowLowered_;  // lowered_ one byte a unit, when it fits (narrowFits_)
     bool narrowFits_ = false;

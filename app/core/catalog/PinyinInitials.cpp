@@ -196,23 +196,16 @@ bool PinyinQuery::matches(QStringView name) const
     // of a list the walk costs less than a hash lookup, and a list longer than the cache
     // would miss on every name anyway.
     if (m <= 64) {
-        // Bit j of `state` is set when the last j + 1 elements match the first j + 1 letters.
         const std::uint64_t done = std::uint64_t{1} << (m - 1);
         std::uint64_t state = 0;
         bool found = false;
         const auto step = [&](std::uint64_t accepted) {
-            state = ((state << 1) | 1) & accepted;
-            found = (state & done) != 0;
+            found = advance(state, accepted, done);
             return !found;
         };
         walkInitials(
             name, [&](int letter) { return step(positions_[std::size_t(letter)]); },
-            [&](LetterSet set) {
-                std::uint64_t accepted = 0;
-                for (LetterSet rest = set; rest; rest &= rest - 1)
-                    accepted |= positions_[std::size_t(std::countr_zero(rest))];
-                return step(accepted);
-            });
+            [&](LetterSet set) { return step(acceptedBy(set)); });
         return found;
     }
     QVarLengthArray<LetterSet, 128> sets;
@@ -220,27 +213,6 @@ bool PinyinQuery::matches(QStringView name) const
         sets.append(set);
         return true;
     });
-    return matchesRun(sets.constData(), sets.size());
-}
-
-bool PinyinQuery::matches(const PinyinLetterSets& sets) const
-{
-    const qsizetype m = qsizetype(letters_.size());
-    if (m == 0 || sets.size() < m)
-        return false;
-    if (m <= 64) {
-        const std::uint64_t done = std::uint64_t{1} << (m - 1);
-        std::uint64_t state = 0;
-        for (const LetterSet set : sets) {
-            std::uint64_t accepted = 0;
-            for (LetterSet rest = set; rest; rest &= rest - 1)
-                accepted |= positions_[std::size_t(std::countr_zero(rest))];
-            state = ((state << 1) | 1) & accepted;
-            if (state & done)
-                return true;
-        }
-        return false;
-    }
     return matchesRun(sets.constData(), sets.size());
 }
 
@@ -269,11 +241,9 @@ bool PinyinQuery::matchesPacked(std::string_view packed) const
                 accepted = positions_[byte];
                 ++at;
             } else {
-                for (LetterSet rest = setAt(at); rest; rest &= rest - 1)
-                    accepted |= positions_[std::size_t(std::countr_zero(rest))];
+                accepted = acceptedBy(setAt(at));
             }
-            state = ((state << 1) | 1) & accepted;
-            if (state & done)
+            if (advance(state, accepted, done))
                 return true;
         }
         return false;
@@ -282,6 +252,20 @@ bool PinyinQuery::matchesPacked(std::string_view packed) const
     for (std::size_t at = 0; at < packed.size();)
         sets.append(setAt(at));
     return matchesRun(sets.constData(), sets.size());
+}
+
+bool PinyinQuery::advance(std::uint64_t& state, std::uint64_t accepted, std::uint64_t done)
+{
+    state = ((state << 1) | 1) & accepted;
+    return (state & done) != 0;
+}
+
+std::uint64_t PinyinQuery::acceptedBy(LetterSet set) const
+{
+    std::uint64_t accepted = 0;
+    for (LetterSet rest = set; rest; rest &= rest - 1)
+        accepted |= positions_[std::size_t(std::countr_zero(rest))];
+    return accepted;
 }
 
 bool PinyinQuery::matchesRun(const std::uint32_t* sets, qsizetype count) const
@@ -295,16 +279,6 @@ bool PinyinQuery::matchesRun(const std::uint32_t* sets, qsizetype count) const
             return true;
     }
     return false;
-}
-
-PinyinLetterSets pinyinLetterSets(QStringView name)
-{
-    PinyinLetterSets sets;
-    walkInitialSets(name, [&](LetterSet set) {
-        sets.append(set);
-        return true;
-    });
-    return sets;
 }
 
 void packLetterSets(QStringView name, std::string& out)

@@ -3,7 +3,6 @@
 // stands for the first letters of its readings (several for a character with readings of
 // different initials) and each run of ASCII letters for its first letter.
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -25,14 +24,11 @@ using PinyinInitials = QStringList;
 // several initials, else its one table letter; "" outside the range or without a reading.
 QString pinyinLettersOf(char32_t codePoint);
 
-// The initials of a name as letter sets, bit n standing for the letter 'a' + n: the form a
-// list keeps for each of its names, so that matching a query needs no walk of the name.
-using PinyinLetterSets = QList<std::uint32_t>;
-PinyinLetterSets pinyinLetterSets(QStringView name);
-
-// The same sets packed into bytes, appended to `out`: a set of one letter as the letter's
-// number (0 for 'a' .. 25 for 'z'), any other set as kPackedSetMark and its four bytes. Most
-// elements have one initial, so a name's initials take a byte each in a long list.
+// The initials of a name as letter sets (bit n standing for the letter 'a' + n) packed into
+// bytes, appended to `out`: the form a list keeps for each of its names, so that matching a
+// query needs no walk of the name. A set of one letter is kept as the letter's number (0 for
+// 'a' .. 25 for 'z'), any other set as kPackedSetMark and its four bytes. Most elements have
+// one initial, so a name's initials take a byte each in a long list.
 constexpr char kPackedSetMark = char(0x80);
 void packLetterSets(QStringView name, std::string& out);
 
@@ -50,12 +46,16 @@ public:
     // True when the query's letters match the initials of consecutive elements of the name,
     // one letter per element, anywhere in it.
     bool matches(QStringView name) const;
-    // The same for initials kept from pinyinLetterSets.
-    bool matches(const PinyinLetterSets& sets) const;
     // The same for initials packed by packLetterSets.
     bool matchesPacked(std::string_view packed) const;
 
 private:
+    // One element of the match of a query of up to 64 letters, `accepted` holding the query
+    // positions whose letter the element accepts: bit j of `state` is set when the last j + 1
+    // elements match the first j + 1 letters. True once the bit `done` of the last letter is.
+    static bool advance(std::uint64_t& state, std::uint64_t accepted, std::uint64_t done);
+    // The query positions whose letter is in `set`.
+    std::uint64_t acceptedBy(std::uint32_t set) const;
     // The letters against every run of `count` sets, one start after the other.
     bool matchesRun(const std::uint32_t* sets, qsizetype count) const;
 

@@ -1013,6 +1013,17 @@ QCoro::Task<void> removeItemCaches(std::optional<qint64> vaultId)
         logError(QStringLiteral("删除本地缓存文件失败: ") + (vaultId ? itemCacheFolder(*vaultId) : itemCacheRoot()));
 }
 
+QCoro::Task<void> removeLegacyItemCacheEntries(std::shared_ptr<SecureStore> store, QList<qint64> vaultIds)
+{
+    for (const qint64 vaultId : std::as_const(vaultIds)) {
+        for (const ItemCacheKind kind : {ItemCacheKind::data, ItemCacheKind::tags}) {
+            const StoreStatus gone = co_await store->remove(legacyKey(vaultId, kind));
+            if (!gone)
+                logError(QStringLiteral("删除旧的缓存条目失败: ") + gone.error());
+        }
+    }
+}
+
 int pendingItemCacheWrites() { return pendingWrites(); }
 
 void trimHeap()

@@ -115,6 +115,10 @@ private:
 // writes started before that have not landed are dropped. Failures are logged.
 QCoro::Task<void> removeItemCaches(std::optional<qint64> vaultId);
 
+// Deletes the entries in which an earlier version kept the item caches of these vaults in the
+// store, one after the other. Failures are logged.
+QCoro::Task<void> removeLegacyItemCacheEntries(std::shared_ptr<SecureStore> store, QList<qint64> vaultIds);
+
 // Cache writes started and not yet ended (landed, dropped or failed), for all vaults.
 int pendingItemCacheWrites();
 

@@ -149,8 +149,6 @@ public:
     const QList<qsizetype>& visibleItemPositions() const;
     // The key of each of those rows, in the same order: the item's id, or -1 - position.
     const QList<qint64>& visibleItemKeys() const;
-    // Moves on with every change of the held items.
-    quint64 itemsRevision() const { return items_.revision(); }
 
     // Derived lists (new lists each call).
     QList<ItemRecord> visibleItems() const;

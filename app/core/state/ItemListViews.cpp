@@ -282,14 +282,6 @@ void VisibleItemsCache::rebuildBase(const HeldItems& items)
         base_.keys.append(keyAt(items, p));
 }
 
-void VisibleItemsCache::ensureSearchRows(const HeldItems& items)
-{
-    if (rowsMade_)
-        return;
-    rows_.assign(items.list());
-    rowsMade_ = true;
-}
-
 void VisibleItemsCache::applyChanges(const HeldItems& items, const std::vector<HeldItemChange>& changes,
                                      bool followList)
 {
@@ -325,13 +317,11 @@ void VisibleItemsCache::applyChanges(const HeldItems& items, const std::vector<H
             touched.push_back(p);
             break;
         case HeldItemChange::appended:
-            if (rowsMade_)
-                rows_.appendEmpty();
+            rows_.appendEmpty();
             touched.push_back(p);
             break;
         case HeldItemChange::removed:
-            if (rowsMade_)
-                rows_.remove(p);
+            rows_.remove(p);
             if (followList) {
                 drop(base_, p);
                 shiftDown(base_, p);
@@ -351,8 +341,7 @@ void VisibleItemsCache::applyChanges(const HeldItems& items, const std::vector<H
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     for (const qsizetype t : touched) {
-        if (rowsMade_)
-            rows_.replace(t, items[t]);
+        rows_.replace(t, items[t]);
         if (!followList || !passesFilters(items[t]))
             continue;
         insertSorted(base_, items, t);
@@ -401,9 +390,7 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
     if (!changes) {
         // A whole new list, or more changes than the journal keeps: its search rows are made
         // now, with the list, so that no keystroke waits for them.
-        rows_.clear();
-        rowsMade_ = false;
-        ensureSearchRows(items);
+        rows_.assign(items.list());
     }
     if (!changes || key != key_) {
         if (changes)
@@ -422,7 +409,6 @@ const QList<qsizetype>& VisibleItemsCache::positions(const HeldItems& items, con
         if (view.searchText.isEmpty()) {
             result_.clear();
         } else {
-            ensureSearchRows(items);
             const bool narrows = !searchedFor_.isEmpty() && searchNarrows(searchedFor_, view.searchText);
             query_ = ItemSearchQuery(view.searchText);
             result_ = searched(items, narrows ? result_ : base_, query_);

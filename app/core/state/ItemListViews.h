@@ -183,15 +183,13 @@ private:
     void rebuildBase(const HeldItems& items);
     // Follows the changes with the search rows, and with the list too when `followList`.
     void applyChanges(const HeldItems& items, const std::vector<HeldItemChange>& changes, bool followList);
-    void ensureSearchRows(const HeldItems& items);
     Rows searched(const HeldItems& items, const Rows& from, const ItemSearchQuery& query);
 
     bool valid_ = false;
     quint64 revision_ = 0;
     Key key_;
     Rows base_;  // filters and sort, no search
-    ItemSearchRows rows_;  // one per held item once made, else empty
-    bool rowsMade_ = false;
+    ItemSearchRows rows_;  // one per held item
     QString searchedFor_;  // the search text of result_
     ItemSearchQuery query_{QString()};
     Rows result_;  // base_ searched for searchedFor_ (empty when that is "")

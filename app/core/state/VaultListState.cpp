@@ -206,11 +206,10 @@ QCoro::Task<bool> deleteCurrentVault(AppContext* context, ApiClient api)
         const StoreStatus removed = co_await store->remove(vaultSessionKey(vault->id));
         if (!removed)
             logError(QStringLiteral("删除本地缓存的 session id 失败: ") + removed.error());
-        for (const QString& entry : {dataCacheKey(vault->id), tagsCacheKey(vault->id)}) {
-            const StoreStatus gone = co_await store->remove(entry);
-            if (!gone)
-                logError(QStringLiteral("删除旧的缓存条目失败: ") + gone.error());
-        }
+        // Built by append: g++ 12 rejects a braced list as an argument in a co_await expression.
+        QList<qint64> vaultIds;
+        vaultIds.append(vault->id);
+        co_await removeLegacyItemCacheEntries(store, std::move(vaultIds));
     }
     co_await std::move(removingCaches);
     BiometricUnlock biometrics;
@@ -350,13 +349,7 @@ QCoro::Task<void> VaultListState::forgetAccountVaults()
         logError(QStringLiteral("清除上次登录的保险库 id 失败: ") + lastIdRemoved.error());
     // Item caches an earlier version kept in the store for vaults never opened since: the
     // cache files go at sign-out, so these go with them.
-    for (const qint64 vaultId : vaultIds) {
-        for (const QString& entry : {dataCacheKey(vaultId), tagsCacheKey(vaultId)}) {
-            const StoreStatus gone = co_await store->remove(entry);
-            if (!gone)
-                logError(QStringLiteral("删除旧的缓存条目失败: ") + gone.error());
-        }
-    }
+    co_await removeLegacyItemCacheEntries(store, std::move(vaultIds));
 }
 
 QCoro::Task<void> VaultListState::forgetVault(qint64 vaultId)
