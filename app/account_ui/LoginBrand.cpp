@@ -5,6 +5,7 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
 #include "shell/design/MaxWidthLayout.h"
+#include "shell/design/PageFrame.h"
 #include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
 
@@ -132,12 +133,7 @@ BrandPanel::BrandPanel(QWidget* parent) : QWidget(parent)
     place->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     place->addWidget(content_);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = makeScrollArea();
     scroll->setWidget(holder);
     // setWidget fills the content with the window colour; the gradient shows through here.
     holder->setAutoFillBackground(false);

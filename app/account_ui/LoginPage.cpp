@@ -13,6 +13,7 @@
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/LayoutMetrics.h"
 #include "shell/design/MaxWidthLayout.h"
+#include "shell/design/PageFrame.h"
 #include "shell/design/SurfaceCard.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
@@ -38,12 +39,7 @@ const QString kResetRoute = QStringLiteral("/reset-password");
 
 QScrollArea* transparentScroll(QWidget* content)
 {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = makeScrollArea();
     scroll->setWidget(content);
     // setWidget fills the content with the window colour; the page paints its own.
     content->setAutoFillBackground(false);

@@ -202,11 +202,7 @@ DesignShowcasePage::DesignShowcasePage(QWidget* parent) : QWidget(parent), watch
     strip->setWidget(chips);
     column->addWidget(strip);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = makeScrollArea(this);
     holder_ = new QWidget(scroll_);
     holder_->setAutoFillBackground(false);
     place_ = new MaxWidthLayout(holder_);

@@ -81,13 +81,7 @@ public:
 
 QScrollArea* scrollingColumn(QWidget* column, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(u"QScrollArea { background: transparent; border: none; }"_s);
+    QScrollArea* scroll = makeScrollArea(parent);
     column->setAutoFillBackground(false);
     scroll->setWidget(column);
     return scroll;

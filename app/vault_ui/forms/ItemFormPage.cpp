@@ -334,12 +334,7 @@ void ItemFormPage::showForm(const ItemFormTexts& texts, QList<TagRecord> tags)
     connect(saveButton_, &QPushButton::clicked, this, [this] { startSave(); });
     list->addWidget(bar);
 
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"));
-    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_ = makeScrollArea();
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     place_ = new MaxWidthLayout(content);

@@ -4,6 +4,7 @@
 #include "shell/design/AppTypography.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/PageFrame.h"
 #include "shell/design/TextField.h"
 #include "shell/design/TextLabel.h"
 #include "shell/design/UiKit.h"
@@ -151,14 +152,10 @@ AvatarPickerDialog::AvatarPickerDialog(const QString& currentKey, QWidget* paren
     // The two rows sit at the top of the box, not spread over its height.
     cells->setRowStretch(2, 1);
     // In a low window the grid scrolls instead of overflowing the card.
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = makeScrollArea();
     scroll->setWidgetResizable(false);
     scroll->setAlignment(Qt::AlignHCenter);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(grid);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     grid->setAutoFillBackground(false);
     scroll->setMinimumHeight(80);
     scroll->setMaximumHeight(320 + 2);

@@ -9,6 +9,7 @@
 #include "shell/design/ChoiceTile.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/PageFrame.h"
 #include "shell/design/Panels.h"
 #include "shell/design/RoundedSurface.h"
 #include "shell/design/TextLabel.h"
@@ -359,14 +360,8 @@ ItemHistoryDialog::ItemHistoryDialog(QWidget* context, qint64 itemId, QString it
                                   icons::historyToggleOff);
     stack_->addWidget(emptyPage_);
 
-    listArea_ = new QScrollArea;
+    listArea_ = makeScrollArea();
     listArea_->setObjectName(QStringLiteral("historyListArea"));
-    listArea_->setFrameShape(QFrame::NoFrame);
-    listArea_->setWidgetResizable(true);
-    listArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    listArea_->viewport()->setAutoFillBackground(false);
-    listArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     stack_->addWidget(listArea_);
     column->addWidget(stack_, 1);
 

@@ -5,6 +5,7 @@
 #include "shell/design/Badges.h"
 #include "shell/design/CurrentTheme.h"
 #include "shell/design/IconView.h"
+#include "shell/design/PageFrame.h"
 #include "shell/design/RoundedSurface.h"
 #include "shell/design/SidebarNavItem.h"
 #include "shell/design/TextLabel.h"
@@ -165,12 +166,7 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
     QWidget* column = this;
     QVBoxLayout* body = outer;
     if (drawer) {
-        auto* scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        QScrollArea* scroll = makeScrollArea(this);
         column = new QWidget;
         column->setObjectName(QStringLiteral("drawerColumn"));
         column->setStyleSheet(QStringLiteral("#drawerColumn { background: transparent; }"));
@@ -257,13 +253,8 @@ SidebarContent::SidebarContent(Form form, ItemListState* items, int listFilter, 
         tagArea_ = tagColumn;
     } else {
         tagList_->setContentsMargins(16, 8, 16, 16);
-        auto* scroll = new QScrollArea(this);
+        QScrollArea* scroll = makeScrollArea(this);
         scroll->setObjectName(QStringLiteral("sidebarTagArea"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         tagColumn->setObjectName(QStringLiteral("sidebarTagColumn"));
         tagColumn->setStyleSheet(QStringLiteral("#sidebarTagColumn { background: transparent; }"));
         scroll->setWidget(tagColumn);
