@@ -32,7 +32,6 @@ struct OpenedItem {
     std::vector<qsizetype> unopenedFields;
 };
 
-
 // The opened values of the items a refresh starts with, so that an item the service sends
 // unchanged is not opened again. Only items of the given vault with an id count.
 class HeldValues {
